@@ -1,0 +1,67 @@
+# JUCE from Debian, compiled once into corvane_juce. Every JUCE_* setting lives on that one target
+# and is re-exported, so all our translation units agree on them.
+find_package(JUCE CONFIG REQUIRED)
+find_package(PkgConfig REQUIRED)
+pkg_check_modules(CORVANE_CODECS REQUIRED IMPORTED_TARGET flac vorbisenc vorbisfile vorbis ogg zlib)
+
+add_library(corvane_juce STATIC)
+target_link_libraries(corvane_juce
+    PRIVATE
+        juce::juce_core
+        juce::juce_events
+        juce::juce_data_structures
+        juce::juce_graphics
+        juce::juce_gui_basics
+        juce::juce_gui_extra
+        juce::juce_audio_basics
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+    PUBLIC
+        juce::juce_recommended_config_flags
+        PkgConfig::CORVANE_CODECS)
+
+if(TARGET juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+    target_link_libraries(corvane_juce PUBLIC juce::pkgconfig_JUCE_IMG_LINUX_DEPS)
+endif()
+
+target_compile_definitions(corvane_juce
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_JACK=1
+        JUCE_ALSA=1
+        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_USE_FLAC=1
+        JUCE_USE_OGGVORBIS=1
+        JUCE_STRICT_REFCOUNTEDPOINTER=1
+        JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
+        JUCE_APPLICATION_NAME_STRING="Corvane"
+        JUCE_APPLICATION_VERSION_STRING="1.0.0")
+
+# Re-export the module include folders and compile definitions, not the module sources.
+foreach(module IN ITEMS juce_core juce_events juce_data_structures juce_graphics juce_gui_basics
+                        juce_gui_extra juce_audio_basics juce_audio_devices juce_audio_formats
+                        juce_audio_utils juce_audio_processors)
+    target_include_directories(corvane_juce PUBLIC $<TARGET_PROPERTY:juce::${module},INTERFACE_INCLUDE_DIRECTORIES>)
+    target_compile_definitions(corvane_juce PUBLIC $<TARGET_PROPERTY:juce::${module},INTERFACE_COMPILE_DEFINITIONS>)
+endforeach()
+
+set_target_properties(corvane_juce PROPERTIES UNITY_BUILD OFF)
+
+# Our own libraries: one per folder, every .cpp below it, the JUCE headers precompiled.
+function(corvane_add_library name folder)
+    file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
+    if(NOT sources MATCHES "\\.cpp")
+        set(stub "${CMAKE_BINARY_DIR}/stubs/${name}.cpp")
+        file(WRITE "${stub}" "// ${name} has no sources yet\n")
+        list(APPEND sources "${stub}")
+    endif()
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC "${CORVANE_SOURCE_ROOT}")
+    target_link_libraries(${name} PUBLIC corvane_juce ${ARGN})
+    target_link_libraries(${name} PRIVATE juce::juce_recommended_warning_flags)
+    target_precompile_headers(${name} PRIVATE "${CORVANE_SOURCE_ROOT}/platform/JuceHeaders.h")
+endfunction()

@@ -1,0 +1,3 @@
+#include "app/CorvaneApp.h"
+
+START_JUCE_APPLICATION (corvane::CorvaneApp)
