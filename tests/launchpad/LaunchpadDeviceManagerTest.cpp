@@ -222,6 +222,24 @@ TEST_F (LaunchpadDeviceManagerTest, MidiReachesTheHoldingClientAndClientMidiReac
     EXPECT_EQ (countSent (backend.getSentMessages (pad.getPortPairs()[0].outputIdentifier), message), 1);
 }
 
+TEST_F (LaunchpadDeviceManagerTest, AConnectionTakenDuringAScanDeliversEachMessageOnce)
+{
+    LaunchpadSimulator pad (backend, LaunchpadModelTypes::x, false);
+    auto manager = makeManager();
+    finishScan (*manager);
+
+    manager->scanForLaunchpads();  // opens every free input for the scan, this one too
+    RecordingClient client;
+    manager->addClient (&client);
+    ASSERT_NE (manager->getConnectionId (&client), 0);
+    EXPECT_EQ (backend.getNumStartedInputs (pad.getPortPairs()[0].inputIdentifier), 1);
+
+    pad.press (2, 2);
+    test::deliverPostedMessages();
+    EXPECT_EQ (client.messages.size(), 1u);
+    finishScan (*manager);
+}
+
 TEST_F (LaunchpadDeviceManagerTest, ASecondIdentityReplyInOneWindowIsAnOrdinaryMessage)
 {
     LaunchpadSimulator held (backend, LaunchpadModelTypes::x, false);
