@@ -85,7 +85,7 @@ juce::uint8 getLayoutQueryDeviceByte (int queryIndex)
 juce::MidiMessage createLayoutQuery (int queryIndex)
 {
     const juce::uint8 body[] = { 0x00 };
-    return makeNovationSysEx (getLayoutQueryDeviceByte (queryIndex), body, sizeof (body));
+    return makeLaunchpadSysEx (getLayoutQueryDeviceByte (queryIndex), body, sizeof (body));
 }
 
 bool isLayoutQueryReply (int queryIndex, const juce::MidiMessage& message)
@@ -120,7 +120,7 @@ juce::MidiMessage createIdentityReply (LaunchpadModelType modelType, bool vexaFi
         case LaunchpadModelTypes::x:       family = 0x03; break;
         case LaunchpadModelTypes::miniMk3: family = 0x13; break;
         case LaunchpadModelTypes::proMk3:  family = 0x23; break;
-        default:                           family = 0x7f; break;  // a Novation device we do not know
+        default:                           family = 0x7f; break;  // a device of the maker that we do not know
     }
 
     // F0 7E id 06 02, manufacturer, family (2), member (2), revision (4), F7.

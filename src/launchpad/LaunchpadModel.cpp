@@ -75,7 +75,7 @@ int applyMapping (LaunchpadMapping mapping, int n) noexcept
     return -1;
 }
 
-juce::MidiMessage makeNovationSysEx (juce::uint8 deviceByte, const juce::uint8* body, size_t bodySize)
+juce::MidiMessage makeLaunchpadSysEx (juce::uint8 deviceByte, const juce::uint8* body, size_t bodySize)
 {
     juce::HeapBlock<juce::uint8> bytes (bodySize + 7);
     bytes[0] = 0xf0;

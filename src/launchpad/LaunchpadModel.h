@@ -67,10 +67,10 @@ struct NoteMapping
 };
 
 /** F0 00 20 29 02 <device byte> <body> F7. */
-juce::MidiMessage makeNovationSysEx (juce::uint8 deviceByte, const juce::uint8* body, size_t bodySize);
-inline juce::MidiMessage makeNovationSysEx (juce::uint8 deviceByte, const SysExBody& body)
+juce::MidiMessage makeLaunchpadSysEx (juce::uint8 deviceByte, const juce::uint8* body, size_t bodySize);
+inline juce::MidiMessage makeLaunchpadSysEx (juce::uint8 deviceByte, const SysExBody& body)
 {
-    return makeNovationSysEx (deviceByte, body.data(), body.size());
+    return makeLaunchpadSysEx (deviceByte, body.data(), body.size());
 }
 
 SysExBody makeLegacyClearBody (ButtonFlags flags);

@@ -20,7 +20,7 @@ struct ModernRgbModelDescriptor
     std::vector<SysExBody> closeBodies;
 };
 
-/** Launchpad X, Mini MK3 and (through the subclasses) Pro MK3: RGB lighting specifications. */
+/** Launchpad X, Mini MK3 and (through the subclasses) Pro MK3: one RGB entry per LED. */
 class ModernRgbModel : public LaunchpadModel
 {
 public:

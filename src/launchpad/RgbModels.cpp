@@ -32,7 +32,7 @@ namespace
     {
         MidiMessageList messages;
         for (const auto& body : bodies)
-            messages.push_back (makeNovationSysEx (deviceByte, body));
+            messages.push_back (makeLaunchpadSysEx (deviceByte, body));
         return messages;
     }
 
@@ -76,7 +76,7 @@ MidiMessageList LegacyRgbModel::createLightingMessages (const std::vector<LedCha
             const int index = applyMapping (descriptor.gridPositionToIndex, position);
             appendSixBitRgb (body, index >= 0 && index < 100 ? lastColours[(size_t) index] : 0xff000000);
         }
-        return { makeNovationSysEx (descriptor.sysExDeviceByte, body) };
+        return { makeLaunchpadSysEx (descriptor.sysExDeviceByte, body) };
     }
 
     MidiMessageList messages;
@@ -92,7 +92,7 @@ MidiMessageList LegacyRgbModel::createLightingMessages (const std::vector<LedCha
             body.push_back ((juce::uint8) applyMapping (descriptor.indexToLedNumber, accepted[i]->index));
             appendSixBitRgb (body, accepted[i]->colour.getARGB());
         }
-        messages.push_back (makeNovationSysEx (descriptor.sysExDeviceByte, body));
+        messages.push_back (makeLaunchpadSysEx (descriptor.sysExDeviceByte, body));
     }
     return messages;
 }
@@ -128,7 +128,7 @@ std::optional<juce::MidiMessage> LegacyRgbModel::createVariantProbe() const
 {
     if (descriptor.portProbeBody.empty())
         return {};
-    return makeNovationSysEx (descriptor.sysExDeviceByte, descriptor.portProbeBody);
+    return makeLaunchpadSysEx (descriptor.sysExDeviceByte, descriptor.portProbeBody);
 }
 
 bool LegacyRgbModel::isVariantProbeReply (const juce::MidiMessage& message) const
@@ -198,7 +198,7 @@ MidiMessageList ModernRgbModel::createLightingMessages (const std::vector<LedCha
             body.push_back (scaleComponent (e.colour.getGreen()));
             body.push_back (scaleComponent (e.colour.getBlue()));
         }
-        messages.push_back (makeNovationSysEx (descriptor.sysExDeviceByte, body));
+        messages.push_back (makeLaunchpadSysEx (descriptor.sysExDeviceByte, body));
     }
     return messages;
 }
