@@ -7,6 +7,7 @@
 #include "model/ModelIds.h"
 
 #include <filesystem>
+#include <limits>
 #include <map>
 #include <string_view>
 #include <unordered_set>
@@ -205,12 +206,21 @@ juce::ValueTree readLightEffectTree (const juce::File& file)
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return {};
 
-    juce::MemoryBlock bytes;
+    // Devices and pipes named by an old file's reference are no effect files and could block.
+    std::error_code error;
 
-    if (! file.loadFileAsData (bytes))
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
         return {};
 
-    const auto text = juce::String::createStringFromData (bytes.getData(), (int) bytes.getSize());
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) std::numeric_limits<int>::max() - 8)
+        return {};
+
+    // Zero padding: the text decoder may look up to three bytes past a damaged last character.
+    const auto size = (int) bytes.getSize();
+    bytes.setSize (bytes.getSize() + 4, true);
+    const auto text = juce::String::createStringFromData (bytes.getData(), size);
     const auto utf8 = text.toRawUTF8();
 
     if (! isPlainShallowXml (std::string_view (utf8, text.getNumBytesAsUTF8())))

@@ -421,7 +421,7 @@ bool frameHasAnimatedColour (const LightFrame& frame, const LightEffect& holder,
 
 bool effectHasAnimatedColour (const LightEffect& effect, const LightBindingScope* scope)
 {
-    long long budget = Limits::maxClipVisits;
+    long long budget = Limits::maxCollectVisits;
     Walk walk (budget);
     return effectHasAnimatedColourIn (effect, scope, walk);
 }
@@ -429,7 +429,7 @@ bool effectHasAnimatedColour (const LightEffect& effect, const LightBindingScope
 void collectChangeTimes (const LightEffect& effect, double origin, double scale, std::set<double>& times,
                          const LightBindingScope* scope, double limit)
 {
-    long long budget = Limits::maxClipVisits;
+    long long budget = Limits::maxCollectVisits;
     Walk walk (budget);
     TimeSet set { times, limit };
     collectChangeTimesIn (effect, origin, scale, set, scope, walk);
@@ -579,12 +579,12 @@ BakedLightEffect bakeLightEffectFrames (const LightEffect& effect, const LightRe
 
     result.length = duration;
 
-    long long budget = Limits::maxClipVisits;
+    long long collectBudget = Limits::maxCollectVisits, renderBudget = Limits::maxRenderVisits;
     std::set<double> times { 0.0, duration };
     TimeSet set { times, duration };
 
     {
-        Walk walk (budget);
+        Walk walk (collectBudget);
         collectChangeTimesIn (effect, 0.0, 1.0, set, context.scope, walk);
     }
 
@@ -594,7 +594,7 @@ BakedLightEffect bakeLightEffectFrames (const LightEffect& effect, const LightRe
     {
         const double a = boundaries[i - 1], b = boundaries[i];
         auto layer = makeLayer (a, b, effect.relativeToPress);
-        Walk walk (budget);
+        Walk walk (renderBudget);
         renderEffectFrame (effect, (a + b) / 2.0, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }
@@ -628,7 +628,7 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
 
     result.length = total;
 
-    long long budget = Limits::maxClipVisits;
+    long long collectBudget = Limits::maxCollectVisits, renderBudget = Limits::maxRenderVisits;
     std::set<double> times { 0.0, length, total };
     TimeSet set { times, total };
     const LightBindingScope rootScope { nullptr, &parameters, nullptr };
@@ -637,7 +637,7 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
     {
         const double runStart = i * length / repeats;
         set.add (runStart);
-        Walk walk (budget);
+        Walk walk (collectBudget);
         collectChangeTimesIn (effect, runStart + o, reverse ? -s : s, set, &rootScope, walk);
     }
 
@@ -678,7 +678,7 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
         auto context = root;
         context.extraTime = m > length ? (m - c) * (reverse ? -1.0 : 1.0) / s : 0.0;
 
-        Walk walk (budget);
+        Walk walk (renderBudget);
         renderEffectFrame (effect, p * duration, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }

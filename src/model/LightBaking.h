@@ -46,11 +46,12 @@ void collectChangeTimes (const LightEffect& effect, double origin, double scale,
 /** Bounds that keep damaged or absurd trees cheap to bake. */
 struct LightBakingLimits
 {
-    static constexpr int maxNestingDepth = 64;
+    static constexpr int maxNestingDepth = 32;
     static constexpr size_t maxChangeTimes = 65536;
     static constexpr int maxSamplesPerSpan = 20000;
     static constexpr double sampleInterval = 0.008;
-    static constexpr long long maxClipVisits = 1000000;
+    static constexpr long long maxCollectVisits = 500000; // clips walked while finding change times
+    static constexpr long long maxRenderVisits = 4000000; // clips drawn over all pictures of one bake
     static constexpr std::int32_t maxOffset = 1 << 20;
 };
 

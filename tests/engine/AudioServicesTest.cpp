@@ -1,6 +1,6 @@
 #include "engine/AudioServices.h"
 #include "engine/SoundClipPlayer.h"
-#include "tests/engine/FakeAudioDevice.h"
+#include "engine/FakeAudioDevice.h"
 
 namespace corvane::test
 {

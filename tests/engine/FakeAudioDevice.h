@@ -12,8 +12,8 @@ namespace corvane::test
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& name, const juce::String& type, bool failsToOpen)
-        : juce::AudioIODevice (name, type), fails (failsToOpen) {}
+    FakeAudioDevice (const juce::String& deviceName, const juce::String& typeName, bool failsToOpen)
+        : juce::AudioIODevice (deviceName, typeName), fails (failsToOpen) {}
 
     ~FakeAudioDevice() override { close(); }
 

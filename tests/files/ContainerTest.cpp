@@ -1,5 +1,6 @@
 #include "files/ContainerTestSupport.h"
 #include "files/FileWriteSteps.h"
+#include "files/ProjectXml.h"
 #include "support/TestSupport.h"
 
 #include <limits>
@@ -302,7 +303,6 @@ TEST_F (ContainerTest, DamagedTextFallsBackToTheOtherSlotOrIsUnreadable)
     ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (2).toXmlString()));
     flipByteOfSlot (true);
     EXPECT_EQ (revisionOf (target()), 1);
-    EXPECT_FALSE (ProjectContainer::canUpdateInPlace (target(), {}, 100) && false);
 
     // The damaged slot is not current any more: the next update writes over it.
     ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (3).toXmlString()));
@@ -332,7 +332,7 @@ TEST_F (ContainerTest, DamagedHeadersGiveTheUnreadableResult)
     const auto max = std::numeric_limits<juce::int64>::max();
     const auto min = std::numeric_limits<juce::int64>::min();
 
-    // position 0 with a negative value means: overwrite the version field instead.
+    // Slot A (at 32) holds revision 1 with sequence 1, slot B (at 64) revision 2 with sequence 2.
     const struct { const char* what; juce::int64 position; juce::int64 value; int expectedRevision; } cases[] = {
         { "media length huge", 16, max, -1 },
         { "media length negative", 16, -1, -1 },
@@ -340,25 +340,24 @@ TEST_F (ContainerTest, DamagedHeadersGiveTheUnreadableResult)
         { "media length one too many", 16, 1, -1 },
         { "capacity huge", 24, max, -1 },
         { "capacity negative", 24, -512, -1 },
-        { "capacity half of max", 24, max / 2 + 1, -1 },
-        { "current slot length huge", 32 + 16, max, 2 },
-        { "current slot length negative", 32 + 16, -5, 2 },
-        { "current slot offset huge", 32 + 8, max, 2 },
-        { "current slot offset negative", 32 + 8, min, 2 },
-        { "current slot offset inside its region", 32 + 8, 513, 2 },
-        { "current slot sequence zero", 32, 0, 2 },
-        { "other slot length huge", 64 + 16, max, 1 },
-        { "other slot offset before the data", 64 + 8, 100, 1 },
-        { "other slot sequence negative", 64, min, 1 },
+        { "capacity just over half of max", 24, max / 2 + 1, -1 },
+        { "current slot length huge", 64 + 16, max, 1 },
+        { "current slot length negative", 64 + 16, -5, 1 },
+        { "current slot length beyond the capacity", 64 + 16, 1048577, 1 },
+        { "current slot offset huge", 64 + 8, max, 1 },
+        { "current slot offset most negative", 64 + 8, min, 1 },
+        { "current slot offset inside its region", 64 + 8, 512 + 1048576 + 1, 1 },
+        { "current slot sequence zero", 64, 0, 1 },
+        { "other slot length huge", 32 + 16, max, 2 },
+        { "other slot offset before the text", 32 + 8, 100, 2 },
+        { "other slot sequence most negative", 32, min, 2 },
+        { "other slot sequence above the current", 32, 5, 1 },
     };
 
-    // Slot A holds revision 1 (sequence 1) and slot B revision 2 (sequence 2): "current" is B.
     for (const auto& c : cases)
     {
         ASSERT_TRUE (target().replaceWithData (pristine.getData(), pristine.getSize()));
-        const bool isSlotField = c.position >= 32;
-        const auto position = isSlotField ? (c.position < 64 ? c.position + 32 : c.position - 32) : c.position;
-        test::writeInt64At (target(), position, c.value);
+        test::writeInt64At (target(), c.position, c.value);
         EXPECT_EQ (revisionOf (target()), c.expectedRevision) << c.what;
     }
 

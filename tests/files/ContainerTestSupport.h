@@ -2,6 +2,8 @@
 
 #include "files/ProjectContainer.h"
 
+#include <gtest/gtest.h>
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace corvane::test

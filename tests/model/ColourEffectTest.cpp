@@ -147,7 +147,7 @@ namespace
         const juce::Colour c (0x80ff8040u);
         EXPECT_EQ ((ShadedColour { c, 1.7f }).toColour(), c);
         EXPECT_EQ ((ShadedColour { c, -1.0f }).toColour(), juce::Colour (0x80000000u));
-        EXPECT_EQ ((ShadedColour { c, 0.5f }).toColour(), juce::Colour (0x80802020u)); // 127.5 -> 128, 32
+        EXPECT_EQ ((ShadedColour { c, 0.5f }).toColour(), juce::Colour (0x80804020u)); // 127.5 -> 128 (halves to even)
     }
 
     TEST (ColourEffect, EqualityComparesEveryField)

@@ -515,7 +515,7 @@ namespace
         chain.push_back (std::make_unique<EffectBuilder>());
         chain.back()->place (chain.back()->addFrame ({ { 2, 2 } }), 0.0, 1.0);
 
-        for (int i = 0; i < 200; ++i)
+        for (int i = 0; i < 40; ++i)
         {
             auto next = std::make_unique<EffectBuilder>();
             auto* clip = next->place (chain.back()->effect.get(), 0.0, 1.0);

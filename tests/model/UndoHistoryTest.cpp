@@ -162,16 +162,16 @@ struct Sequence
 TEST_F (UndoHistoryFixture, UnsavedStateFollowsTheContent)
 {
     const Sequence sequences[] = {
-        { "pspur",   "nnyny" },      // perform A, save, perform B: unsaved; undo: saved; redo: unsaved
-        { "psupu",   "nnyyy" },      // save, undo A, perform C: stays unsaved after undoing C
-        { "psupus",  "nnyyyn" },     // ... until the next save
-        { "ps2uu",   "nnyny" },      // a two-action step counts once; undoing past the save is unsaved
-        { "ps2uur",  "nnynyn" },
-        { "psj",     "nny" },        // joining the saved transaction moves away from the saved state
-        { "psju",    "nnyy" },
-        { "psjur",   "nnyyy" },
-        { "pps",     "nyn" },
-        { "ppsuuprr","nynyyyyy" },
+        { "pspur",   "ynyny" },      // perform A, save, perform B: unsaved; undo: saved; redo: unsaved
+        { "psupu",   "ynyyy" },      // save, undo A, perform C: stays unsaved after undoing C
+        { "psupus",  "ynyyyn" },     // ... until the next save
+        { "ps2uu",   "ynyny" },      // a two-action step counts once; undoing past the save is unsaved
+        { "ps2uur",  "ynynyn" },
+        { "psj",     "yny" },        // joining the saved transaction moves away from the saved state
+        { "psju",    "ynyy" },
+        { "psjur",   "ynyyy" },
+        { "pps",     "yyn" },
+        { "ppsuuprr","yynyyyyy" },
         { "sn",      "ny" },         // a change outside the history
         { "snu",     "nyy" },
     };
