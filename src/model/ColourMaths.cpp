@@ -1,6 +1,7 @@
 #include "model/ColourMaths.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace corvane
@@ -114,12 +115,22 @@ bool isInBlendRegion (int blendMode, int cellIndex) noexcept
 
 void compositeLayer (FrameLayer& target, const FrameLayer& source, int blendMode) noexcept
 {
+    // Runs for every track of every picture: the region test is a table lookup.
+    static const auto borderTable = []
+    {
+        std::array<bool, FrameLayer::numCells> table {};
+        for (int i = 0; i < FrameLayer::numCells; ++i)
+            table[(size_t) i] = isBorderIndex (i);
+        return table;
+    }();
+
     const bool overtake = isOvertakeMode (blendMode);
     const auto blend = blendFunctionFor (blendMode);
+    const bool gridOnly = blendMode == modeOvertakeGrid, borderOnly = blendMode == modeOvertakeBorder;
 
-    for (int i = 0; i < FrameLayer::numCells; ++i)
-        if (isInBlendRegion (blendMode, i))
-            blendCell (target.cells[(size_t) i], source.cells[(size_t) i], overtake, blend);
+    for (size_t i = 0; i < (size_t) FrameLayer::numCells; ++i)
+        if ((! gridOnly || ! borderTable[i]) && (! borderOnly || borderTable[i]))
+            blendCell (target.cells[i], source.cells[i], overtake, blend);
 
     if (target.hasOutside() && source.hasOutside() && blendMode != modeOvertakeBorder)
     {

@@ -87,7 +87,9 @@ namespace
 
     FrameLayer makeLayer (double start, double end, bool withOutside)
     {
-        FrameLayer layer;
+        // Copying a blank layer is much cheaper than constructing 100 colours.
+        static const FrameLayer blank;
+        FrameLayer layer (blank);
         layer.start = start;
         layer.end = end;
 
