@@ -1,0 +1,282 @@
+#include "engine/AudioServices.h"
+
+#include "platform/Platform.h"
+
+#include <cmath>
+
+namespace corvane
+{
+namespace
+{
+    AudioServices* instance = nullptr;
+
+    AudioServices::DeviceTypeFactory& deviceTypeFactory()
+    {
+        static AudioServices::DeviceTypeFactory factory;
+        return factory;
+    }
+
+    const juce::String masterVolumeKey ("masterVolume");
+    const juce::String followKey ("followSystemAudioDevice");
+    const juce::String audioDeviceKey ("audioDevice");
+    constexpr int followRetryMs = 250;
+    constexpr int maxFollowAttempts = 6;
+
+    float clampVolume (double v)
+    {
+        // A damaged file may hold "nan"; unity gain is the safe reading.
+        if (std::isnan (v))
+            return 1.0f;
+        return (float) juce::jlimit (0.0, 1.0, v);
+    }
+}
+
+AudioServices* AudioServices::getInstance()
+{
+    if (instance == nullptr)
+        instance = new AudioServices();
+    return instance;
+}
+
+AudioServices* AudioServices::getExistingInstance() noexcept
+{
+    return instance;
+}
+
+void AudioServices::deleteInstance()
+{
+    auto* old = instance;
+    instance = nullptr;
+    delete old;
+}
+
+void AudioServices::setDeviceTypeFactory (DeviceTypeFactory factory)
+{
+    deviceTypeFactory() = std::move (factory);
+}
+
+AudioServices::DeviceTypeFactory AudioServices::getDeviceTypeFactory()
+{
+    return deviceTypeFactory();
+}
+
+void AudioServices::DeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
+{
+    if (auto& factory = deviceTypeFactory())
+        factory (types);
+    else
+        juce::AudioDeviceManager::createAudioDeviceTypes (types);
+}
+
+juce::File AudioServices::getPreferencesFile()
+{
+    return platform::getAppDataFolder().getChildFile ("Corvane.preferences");
+}
+
+AudioServices::AudioServices()
+{
+    formatManager.registerBasicFormats();
+
+    // The options' folder name would land in the home folder on Linux; an absolute folder path
+    // puts the file where the other settings live.
+    const auto folder = platform::getAppDataFolder();
+    folder.createDirectory();
+
+    juce::PropertiesFile::Options options;
+    options.applicationName = "Corvane";
+    options.filenameSuffix = "preferences";
+    options.folderName = folder.getFullPathName();
+    options.osxLibrarySubFolder = "Application Support";
+    options.commonToAllUsers = false;
+    options.ignoreCaseOfKeyNames = false;
+    options.millisecondsBeforeSaving = 3000;
+    options.storageFormat = juce::PropertiesFile::storeAsXML;
+    preferences.setStorageParameters (options);
+
+    std::unique_ptr<juce::XmlElement> savedDevice;
+
+    if (auto* props = getPreferencesFileObject())
+    {
+        masterVolume = clampVolume (props->getDoubleValue (masterVolumeKey, 1.0));
+        followSystemAudioDevice = props->getBoolValue (followKey, true);
+        savedDevice = props->getXmlValue (audioDeviceKey);
+    }
+
+    const auto* setupElement = (savedDevice != nullptr && savedDevice->hasTagName ("DEVICESETUP"))
+                                   ? savedDevice.get() : nullptr;
+
+    // No device is no error here: the program then runs silently.
+    deviceManager.initialise (0, 2, setupElement, true, {}, nullptr);
+
+    if (followSystemAudioDevice && ! followDefaultOutput())
+    {
+        followAttempts = 0;
+        startTimer (followRetryMs);
+    }
+
+    followedDeviceName = currentOutputName();
+    lastChosenState = chosenStateText();
+
+    listenToDeviceTypes();
+    deviceManager.addChangeListener (this);
+}
+
+AudioServices::~AudioServices()
+{
+    stopTimer();
+    deviceManager.removeChangeListener (this);
+
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        type->removeListener (this);
+}
+
+void AudioServices::listenToDeviceTypes()
+{
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+        type->addListener (this);
+}
+
+juce::PropertiesFile* AudioServices::getPreferencesFileObject()
+{
+    return preferences.getUserSettings();
+}
+
+juce::String AudioServices::currentOutputName() const
+{
+    return deviceManager.getAudioDeviceSetup().outputDeviceName;
+}
+
+juce::String AudioServices::chosenStateText() const
+{
+    if (auto xml = deviceManager.createStateXml())
+        return xml->toString (juce::XmlElement::TextFormat().singleLine().withoutHeader());
+    return {};
+}
+
+void AudioServices::setMasterVolume (float newVolume)
+{
+    masterVolume = clampVolume (newVolume);
+
+    for (auto* player : registeredPlayers)
+        player->setGain (masterVolume);
+
+    if (auto* props = getPreferencesFileObject())
+    {
+        props->setValue (masterVolumeKey, (double) masterVolume);
+        props->saveIfNeeded();
+    }
+}
+
+void AudioServices::setFollowSystemAudioDevice (bool shouldFollow)
+{
+    if (shouldFollow == followSystemAudioDevice)
+        return;
+
+    followSystemAudioDevice = shouldFollow;
+
+    if (auto* props = getPreferencesFileObject())
+    {
+        props->setValue (followKey, shouldFollow);
+        props->saveIfNeeded();
+    }
+
+    if (shouldFollow && ! followDefaultOutput())
+    {
+        followAttempts = 0;
+        startTimer (followRetryMs);
+    }
+
+    if (onFollowChanged)
+        onFollowChanged();
+}
+
+void AudioServices::addPlayer (juce::AudioSourcePlayer* player)
+{
+    registeredPlayers.addIfNotAlreadyThere (player);
+}
+
+void AudioServices::removePlayer (juce::AudioSourcePlayer* player)
+{
+    registeredPlayers.removeAllInstancesOf (player);
+}
+
+bool AudioServices::followDefaultOutput()
+{
+    auto* type = deviceManager.getCurrentDeviceTypeObject();
+    if (type == nullptr || type->getTypeName() == "ASIO")
+        return true;
+
+    type->scanForDevices();
+    const auto names = type->getDeviceNames (false);
+    const auto defaultIndex = type->getDefaultDeviceIndex (false);
+    if (! juce::isPositiveAndBelow (defaultIndex, names.size()))
+        return true;
+
+    const auto defaultName = names[defaultIndex];
+    const auto oldSetup = deviceManager.getAudioDeviceSetup();
+    if (oldSetup.outputDeviceName == defaultName)
+        return true;
+
+    auto newSetup = oldSetup;
+    newSetup.outputDeviceName = defaultName;
+    const auto error = deviceManager.setAudioDeviceSetup (newSetup, false);
+
+    if (error.isEmpty() && deviceManager.getCurrentAudioDevice() != nullptr)
+    {
+        followedDeviceName = defaultName;
+        return true;
+    }
+
+    deviceManager.setAudioDeviceSetup (oldSetup, false);
+    return false;
+}
+
+void AudioServices::audioDeviceListChanged()
+{
+    deviceListChangePending = true;
+
+    if (followSystemAudioDevice)
+    {
+        followAttempts = 0;
+        startTimer (followRetryMs);
+    }
+}
+
+void AudioServices::timerCallback()
+{
+    if (followSystemAudioDevice && ! followDefaultOutput())
+    {
+        if (++followAttempts < maxFollowAttempts)
+            return;
+    }
+
+    stopTimer();
+}
+
+void AudioServices::changeListenerCallback (juce::ChangeBroadcaster*)
+{
+    // Only a change of the explicitly chosen setup is the user's choice; the manager's own
+    // reopening after a device list change, and our switches, leave that setup alone.
+    const auto chosen = chosenStateText();
+    const bool chosenByUser = chosen != lastChosenState && ! deviceListChangePending;
+    lastChosenState = chosen;
+    deviceListChangePending = false;
+
+    if (followSystemAudioDevice && chosenByUser)
+    {
+        const auto name = currentOutputName();
+        if (name.isNotEmpty() && name != followedDeviceName)
+            setFollowSystemAudioDevice (false);
+    }
+
+    if (auto state = deviceManager.createStateXml())
+    {
+        if (auto* props = getPreferencesFileObject())
+        {
+            props->setValue (audioDeviceKey, state.get());
+            props->saveIfNeeded();
+        }
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,66 @@
+#include "files/FileWriteSteps.h"
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+ #include <cstdio>
+ #include <fcntl.h>
+ #include <unistd.h>
+#endif
+
+namespace corvane::fileWriting
+{
+
+namespace
+{
+    std::function<bool (Step)>& stepHook()
+    {
+        static std::function<bool (Step)> hook;
+        return hook;
+    }
+}
+
+void setStepHook (std::function<bool (Step)> hook)
+{
+    stepHook() = std::move (hook);
+}
+
+bool allowStep (Step step)
+{
+    auto& hook = stepHook();
+    return hook == nullptr || hook (step);
+}
+
+bool syncFolder (const juce::File& folder)
+{
+    if (! allowStep (Step::syncFolder))
+        return false;
+
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
+
+    if (fd < 0)
+        return false;
+
+    const bool ok = ::fsync (fd) == 0;
+    ::close (fd);
+    return ok;
+   #else
+    juce::ignoreUnused (folder);
+    return true;
+   #endif
+}
+
+bool replaceFileAtomically (const juce::File& source, const juce::File& target)
+{
+    if (! allowStep (Step::replaceTarget))
+        return false;
+
+   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    // rename() replaces an existing target atomically; juce::File::moveFileTo would delete the
+    // target first, leaving a moment with no project file at all.
+    return std::rename (source.getFullPathName().toRawUTF8(), target.getFullPathName().toRawUTF8()) == 0;
+   #else
+    return target.exists() ? source.replaceFileIn (target) : source.moveFileTo (target);
+   #endif
+}
+
+} // namespace corvane::fileWriting

@@ -1,0 +1,130 @@
+#include "files/LightContentValues.h"
+
+#include <cmath>
+#include <limits>
+
+namespace corvane
+{
+
+namespace
+{
+    int saturateToInt (double value) noexcept
+    {
+        constexpr auto lo = (double) std::numeric_limits<int>::min();
+        constexpr auto hi = (double) std::numeric_limits<int>::max();
+        return value <= lo ? std::numeric_limits<int>::min()
+             : value >= hi ? std::numeric_limits<int>::max()
+                           : (int) value;
+    }
+
+    // The framework's text-to-int reading (leading spaces, sign, digits, stop at the first other
+    // character), but saturating instead of overflowing.
+    int parseIntText (const juce::String& text) noexcept
+    {
+        auto p = text.getCharPointer();
+
+        while (juce::CharacterFunctions::isWhitespace (*p))
+            ++p;
+
+        const bool negative = *p == '-';
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        juce::int64 v = 0;
+
+        while (juce::CharacterFunctions::isDigit (*p))
+        {
+            v = v * 10 + (juce::int64) (*p - '0');
+
+            if (v > (juce::int64) std::numeric_limits<int>::max() + 1)
+                v = (juce::int64) std::numeric_limits<int>::max() + 1;
+
+            ++p;
+        }
+
+        if (negative)
+            v = -v;
+
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), v);
+    }
+} // namespace
+
+int varToIntSafely (const juce::var& value, int fallback)
+{
+    if (value.isString())
+        return parseIntText (value.toString());
+
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        return std::isfinite (d) ? saturateToInt (d) : fallback;
+    }
+
+    if (value.isInt64())
+        return (int) juce::jlimit ((juce::int64) std::numeric_limits<int>::min(),
+                                   (juce::int64) std::numeric_limits<int>::max(), (juce::int64) value);
+
+    if (value.isInt() || value.isBool())
+        return (int) value;
+
+    return fallback;
+}
+
+double varToFiniteDouble (const juce::var& value, double fallback)
+{
+    const auto d = value.isString() ? value.toString().getDoubleValue() : (double) value;
+    return std::isfinite (d) ? d : fallback;
+}
+
+int readInt (const juce::ValueTree& node, const juce::Identifier& property, int fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? varToIntSafely (*value, fallback) : fallback;
+}
+
+double readDouble (const juce::ValueTree& node, const juce::Identifier& property, double fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? varToFiniteDouble (*value, fallback) : fallback;
+}
+
+bool readBool (const juce::ValueTree& node, const juce::Identifier& property, bool fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+
+    if (value == nullptr)
+        return fallback;
+
+    if (value->isString())
+        return parseIntText (value->toString()) != 0 || value->toString().trim().equalsIgnoreCase ("true")
+            || value->toString().trim().equalsIgnoreCase ("yes");
+
+    if (value->isDouble())
+    {
+        const auto d = (double) *value;
+        return std::isfinite (d) ? d != 0.0 : fallback;
+    }
+
+    return (bool) *value;
+}
+
+juce::String readText (const juce::ValueTree& node, const juce::Identifier& property)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? value->toString() : juce::String();
+}
+
+juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& property)
+{
+    const auto text = readText (node, property);
+    return text.isEmpty() ? juce::Uuid::null() : juce::Uuid (text);
+}
+
+juce::String uuidToText (const juce::Uuid& id)
+{
+    return id.toDashedString();
+}
+
+} // namespace corvane

@@ -1,0 +1,346 @@
+#include "files/LightEffectFile.h"
+
+#include "files/LightContentTree.h"
+#include "files/LightContentValues.h"
+#include "files/ProjectFormat.h"
+#include "model/LightEffectCollection.h"
+#include "model/ModelIds.h"
+
+#include <filesystem>
+#include <limits>
+#include <map>
+#include <string_view>
+#include <unordered_set>
+
+namespace corvane
+{
+
+namespace
+{
+    // A light effect file nests about two elements per level of effects plus a few for its
+    // placements; anything far deeper is damaged, and refusing it keeps the XML parser's
+    // recursion bounded.
+    constexpr int maxXmlDepth = 512;
+
+    // Scans the markup before the framework parses it: no DTD (so no entity expansion and no
+    // external files), and no element nesting beyond maxXmlDepth.
+    bool isPlainShallowXml (std::string_view text)
+    {
+        int depth = 0;
+        size_t i = 0;
+
+        const auto skipPast = [&] (std::string_view terminator)
+        {
+            const auto end = text.find (terminator, i);
+            i = end == std::string_view::npos ? text.size() : end + terminator.size();
+        };
+
+        while (i < text.size())
+        {
+            if (text[i++] != '<')
+                continue;
+
+            if (i >= text.size())
+                break;
+
+            const auto rest = text.substr (i);
+
+            if (rest[0] == '!')
+            {
+                if (rest.substr (0, 3) == "!--")
+                    skipPast ("-->");
+                else if (rest.substr (0, 8) == "![CDATA[")
+                    skipPast ("]]>");
+                else
+                    return false; // DOCTYPE and other declarations
+            }
+            else if (rest[0] == '?')
+            {
+                skipPast ("?>");
+            }
+            else if (rest[0] == '/')
+            {
+                --depth;
+                skipPast (">");
+            }
+            else
+            {
+                if (++depth > maxXmlDepth)
+                    return false;
+
+                char quote = 0, previous = 0;
+
+                while (i < text.size())
+                {
+                    const auto c = text[i++];
+
+                    if (quote != 0)
+                    {
+                        if (c == quote)
+                            quote = 0;
+                    }
+                    else if (c == '"' || c == '\'')
+                    {
+                        quote = c;
+                    }
+                    else if (c == '>')
+                    {
+                        if (previous == '/')
+                            --depth;
+
+                        break;
+                    }
+
+                    previous = c;
+                }
+            }
+        }
+
+        return true;
+    }
+
+    // Attributes become text properties; text content has no place in a value tree and is skipped.
+    juce::ValueTree xmlToTree (const juce::XmlElement& xml)
+    {
+        juce::ValueTree node (xml.getTagName());
+
+        for (int i = 0; i < xml.getNumAttributes(); ++i)
+            node.setProperty (xml.getAttributeName (i), xml.getAttributeValue (i), nullptr);
+
+        for (auto* child : xml.getChildIterator())
+            if (! child->isTextElement())
+                node.appendChild (xmlToTree (*child), nullptr);
+
+        return node;
+    }
+
+    // Absolute in the old files' own (Windows) sense; only POSIX-absolute ones can be opened here.
+    bool isAbsoluteEffectPath (const juce::String& path)
+    {
+        return path[0] == '\\' || path[0] == '/' || (path.length() > 1 && path[1] == ':');
+    }
+
+    juce::ValueTree readReferencedTree (const juce::String& path)
+    {
+        if (! path.startsWithChar ('/'))
+            return {};
+
+        return readLightEffectTree (juce::File (path));
+    }
+
+    bool writeTextReplacing (const juce::File& target, const juce::String& text)
+    {
+        if (target.getFullPathName().isEmpty() || target.isDirectory())
+            return false;
+
+        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
+        const auto numBytes = text.getNumBytesAsUTF8();
+
+        {
+            juce::FileOutputStream out (temp.getFile());
+
+            if (! out.openedOk() || ! out.truncate().wasOk())
+                return false;
+
+            if (! out.write (text.toRawUTF8(), numBytes))
+                return false;
+
+            out.flush();
+
+            if (out.getStatus().failed())
+                return false;
+        }
+
+        if (temp.getFile().getSize() != (juce::int64) numBytes)
+            return false;
+
+        // rename() replaces the target in one step; it is never deleted first.
+        std::error_code error;
+        std::filesystem::rename (temp.getFile().getFullPathName().toStdString(),
+                                 target.getFullPathName().toStdString(), error);
+        return ! error;
+    }
+
+    void removeSongColourLinksRecursively (juce::ValueTree& node)
+    {
+        if (node.hasType (ModelIds::LightPaletteSlot) || node.hasType (ModelIds::LightBinding))
+            node.removeProperty (ModelIds::songColour, nullptr);
+
+        for (auto child : node)
+            removeSongColourLinksRecursively (child);
+    }
+
+    void makeSpansEffectExplicit (juce::ValueTree& node)
+    {
+        if (node.hasType (ModelIds::ColourEffect))
+            node.setProperty (ModelIds::spansEffect, readBool (node, ModelIds::spansEffect, false), nullptr);
+
+        for (auto child : node)
+            makeSpansEffectExplicit (child);
+    }
+} // namespace
+
+juce::String effectFileBaseName (const juce::String& path)
+{
+    const auto nameStart = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1;
+    const auto lastDot = path.lastIndexOfChar ('.');
+    return lastDot > nameStart ? path.substring (nameStart, lastDot) : path.substring (nameStart);
+}
+
+void removeSongColourLinks (juce::ValueTree& tree)
+{
+    removeSongColourLinksRecursively (tree);
+}
+
+void upgradeLightEffectColours (juce::ValueTree& tree)
+{
+    if (getFormatVersion (tree) > currentFormatVersion - 1)
+        return;
+
+    makeSpansEffectExplicit (tree);
+    tree.setProperty (ModelIds::version, currentFormatVersion, nullptr);
+}
+
+juce::ValueTree readLightEffectTree (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return {};
+
+    // Devices and pipes named by an old file's reference are no effect files and could block.
+    std::error_code error;
+
+    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
+        return {};
+
+    juce::MemoryBlock bytes;
+
+    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) std::numeric_limits<int>::max() - 8)
+        return {};
+
+    // Zero padding: the text decoder may look up to three bytes past a damaged last character.
+    const auto size = (int) bytes.getSize();
+    bytes.setSize (bytes.getSize() + 4, true);
+    const auto text = juce::String::createStringFromData (bytes.getData(), size);
+    const auto utf8 = text.toRawUTF8();
+
+    if (! isPlainShallowXml (std::string_view (utf8, text.getNumBytesAsUTF8())))
+        return {};
+
+    juce::XmlDocument document (text);
+    const auto xml = document.getDocumentElement();
+
+    if (xml == nullptr || ! xml->hasTagName (ModelIds::LightEffect.toString()))
+        return {};
+
+    return xmlToTree (*xml);
+}
+
+void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded)
+{
+    auto childList = tree.getChildWithName (ModelIds::LightChildList);
+
+    if (! childList.isValid())
+    {
+        childList = juce::ValueTree (ModelIds::LightChildList);
+        tree.appendChild (childList, nullptr);
+    }
+
+    std::map<juce::String, juce::String> idOfPath;
+
+    for (auto track : tree.getChildWithName (ModelIds::LightTrackList))
+    {
+        for (auto placement : track)
+        {
+            if (! placement.hasType (ModelIds::LightPlacement) || ! placement.hasProperty (ModelIds::effectFile))
+                continue;
+
+            const auto path = readText (placement, ModelIds::effectFile);
+            placement.removeProperty (ModelIds::effectFile, nullptr);
+
+            if (! isAbsoluteEffectPath (path))
+                continue;
+
+            if (auto known = idOfPath.find (path); known != idOfPath.end())
+            {
+                placement.setProperty (ModelIds::effectId, known->second, nullptr);
+                continue;
+            }
+
+            // A file that refers back to one being upgraded, or a chain deeper than any effect
+            // may nest, is not followed.
+            if (pathsBeingUpgraded.count (path) > 0 || (int) pathsBeingUpgraded.size() >= maxLightEffectNesting)
+                continue;
+
+            auto referenced = readReferencedTree (path);
+
+            if (! referenced.isValid() || getFormatVersion (referenced) > currentFormatVersion)
+                continue;
+
+            upgradeLightEffectColours (referenced);
+            pathsBeingUpgraded.insert (path);
+            upgradeEffectFileReferences (referenced, pathsBeingUpgraded);
+            pathsBeingUpgraded.erase (path);
+
+            const auto newId = uuidToText (juce::Uuid());
+            referenced.setProperty (ModelIds::effectId, newId, nullptr);
+            referenced.setProperty (ModelIds::effectName, effectFileBaseName (path), nullptr);
+            childList.appendChild (referenced, nullptr);
+
+            idOfPath[path] = newId;
+            placement.setProperty (ModelIds::effectId, newId, nullptr);
+        }
+    }
+}
+
+bool writeLightEffectFile (LightEffect& effect, const juce::File& file)
+{
+    std::unordered_set<const LightEffect*> beingWritten;
+    auto tree = lightEffectToTreeWithDependencies (effect, beingWritten);
+
+    if (! tree.isValid())
+        return false;
+
+    tree.removeChild (tree.getChildWithName (ModelIds::LightTagList), nullptr);
+    removeSongColourLinks (tree);
+    tree.setProperty (ModelIds::version, currentFormatVersion, nullptr);
+
+    return writeTextReplacing (file, tree.toXmlString());
+}
+
+std::unique_ptr<LightEffect> readLightEffectFile (const juce::File& file, int& status)
+{
+    auto tree = readLightEffectTree (file);
+
+    if (! tree.isValid())
+    {
+        status = lightEffectFileUnreadable;
+        return nullptr;
+    }
+
+    const auto version = getFormatVersion (tree);
+
+    if (version > currentFormatVersion)
+    {
+        status = lightEffectFileTooNew;
+        return nullptr;
+    }
+
+    upgradeLightEffectColours (tree);
+
+    if (version <= 6)
+    {
+        const auto path = file.getFullPathName();
+        std::set<juce::String> pathsBeingUpgraded { path };
+        upgradeEffectFileReferences (tree, pathsBeingUpgraded);
+        tree.setProperty (ModelIds::effectName, effectFileBaseName (path), nullptr);
+    }
+
+    removeSongColourLinks (tree);
+
+    auto effect = createLightEffectFromTree (tree, nullptr);
+    effect->regenerateIds();
+    status = lightEffectFileRead;
+    return effect;
+}
+
+} // namespace corvane

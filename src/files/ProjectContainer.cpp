@@ -1,0 +1,504 @@
+#include "files/ProjectContainer.h"
+#include "files/FileWriteSteps.h"
+#include "files/ProjectXml.h"
+#include "model/media/ContainerLayout.h"
+
+namespace corvane
+{
+
+namespace
+{
+    using Step = fileWriting::Step;
+
+    // FNV-1a with the standard 64-bit prime and our own offset basis.
+    constexpr juce::uint64 hashBasis = 0x436f7276616e6521ULL;
+    constexpr juce::uint64 hashPrime = 1099511628211ULL;
+
+    constexpr juce::int64 slotAPosition = 32;
+    constexpr juce::int64 slotBPosition = 64;
+    constexpr int headerFieldsSize = 96;
+
+    static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
+
+    juce::int64 readInt64 (juce::InputStream& in)
+    {
+        char bytes[8] = {};
+
+        if (in.read (bytes, 8) != 8)
+            return 0;
+
+        return (juce::int64) juce::ByteOrder::littleEndianInt64 (bytes);
+    }
+
+    bool writeInt64 (juce::OutputStream& out, juce::int64 value)
+    {
+        return fileWriting::allowStep (Step::writeHeader) && out.writeInt64 (value);
+    }
+
+    bool seekTo (juce::OutputStream& out, juce::int64 position)
+    {
+        return fileWriting::allowStep (Step::seek) && out.setPosition (position)
+            && out.getPosition() == position;
+    }
+
+    bool writeBytes (juce::OutputStream& out, const void* data, size_t size)
+    {
+        return fileWriting::allowStep (Step::writeBytes) && out.write (data, size);
+    }
+
+    bool flushToDevice (juce::FileOutputStream& out)
+    {
+        if (! fileWriting::allowStep (Step::flush))
+            return false;
+
+        out.flush(); // our buffer, then the operating system's (fsync)
+        return out.getStatus().wasOk();
+    }
+
+    std::unique_ptr<juce::FileOutputStream> openForWriting (const juce::File& file)
+    {
+        if (! fileWriting::allowStep (Step::openFile))
+            return {};
+
+        auto out = std::make_unique<juce::FileOutputStream> (file, ProjectContainer::streamBufferSize);
+
+        if (out->failedToOpen())
+            return {};
+
+        return out;
+    }
+
+    juce::int64 regionAStart (const ProjectContainer::Header& h) { return ProjectContainer::headerSize + h.mediaLength; }
+    juce::int64 regionBStart (const ProjectContainer::Header& h) { return regionAStart (h) + h.textCapacity; }
+
+    // A slot only counts when it describes text inside one of the two regions.
+    bool slotFitsRegions (const ProjectContainer::Header& header, const ProjectContainer::Slot& slot)
+    {
+        return (slot.offset == regionAStart (header) || slot.offset == regionBStart (header))
+            && slot.length > 0 && slot.length <= header.textCapacity;
+    }
+
+    juce::MemoryBlock readCheckedSlot (juce::InputStream& in, const ProjectContainer::Header& header,
+                                       const ProjectContainer::Slot& slot)
+    {
+        if (! slotFitsRegions (header, slot))
+            return {};
+
+        return ProjectContainer::readSlotText (in, slot);
+    }
+
+    juce::String nameForPlaced (const MediaRef& ref)
+    {
+        if (ref.name.isNotEmpty())
+            return ref.name;
+
+        return ref.getExternalFile().getFileNameWithoutExtension();
+    }
+
+    bool copyExactly (juce::InputStream& source, juce::OutputStream& out, juce::int64 length)
+    {
+        juce::HeapBlock<char> buffer (65536);
+
+        while (length > 0)
+        {
+            const auto chunk = (int) juce::jmin (length, (juce::int64) 65536);
+            const auto got = source.read (buffer.get(), chunk);
+
+            if (got <= 0 || ! writeBytes (out, buffer.get(), (size_t) got))
+                return false;
+
+            length -= got;
+        }
+
+        return true;
+    }
+
+    std::unique_ptr<juce::InputStream> openSource (const MediaRef& ref)
+    {
+        if (! fileWriting::allowStep (Step::openFile))
+            return {};
+
+        return ref.createInputStream();
+    }
+
+    // Writes everything but the header's final placement into the temporary file.
+    bool writeContainerBody (juce::FileOutputStream& out, const std::vector<MediaRef>& media,
+                             const std::vector<ProjectContainer::Placed>& placed,
+                             const juce::String& text, const ProjectContainer::Header& header)
+    {
+        if (! seekTo (out, ProjectContainer::headerSize))
+            return false;
+
+        for (size_t i = 0; i < placed.size(); ++i)
+        {
+            const auto& entry = placed[i];
+
+            if (entry.length <= 0)
+                continue;
+
+            auto source = openSource (media[i]);
+
+            if (source == nullptr)
+                return false;
+
+            if (out.getPosition() != entry.offset && ! seekTo (out, entry.offset))
+                return false;
+
+            if (! copyExactly (*source, out, entry.length))
+                return false;
+        }
+
+        const auto textStart = regionAStart (header);
+
+        if (! seekTo (out, textStart)
+            || ! writeBytes (out, text.toRawUTF8(), text.getNumBytesAsUTF8()))
+            return false;
+
+        const char zero = 0;
+
+        if (! seekTo (out, regionBStart (header) + header.textCapacity - 1)
+            || ! writeBytes (out, &zero, 1))
+            return false;
+
+        // The header goes last, after the rest is on the device: a file cut short before it
+        // has no magic and is never mistaken for a project.
+        if (! flushToDevice (out))
+            return false;
+
+        return ProjectContainer::writeHeader (out, header) && flushToDevice (out);
+    }
+}
+
+//==============================================================================
+bool ProjectContainer::isContainerFile (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || file.isDirectory() || file.getSize() < headerSize)
+        return false;
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return false;
+
+    char magic[12] = {};
+
+    return in.read (magic, 12) == 12
+        && std::memcmp (magic, containerLayout::magic, (size_t) containerLayout::magicLength) == 0;
+}
+
+ProjectContainer::Slot ProjectContainer::readSlot (juce::InputStream& in, juce::int64 position)
+{
+    Slot slot;
+
+    if (! in.setPosition (position))
+        return slot;
+
+    slot.sequence = readInt64 (in);
+    slot.offset = readInt64 (in);
+    slot.length = readInt64 (in);
+    slot.hash = readInt64 (in);
+    return slot;
+}
+
+ProjectContainer::Header ProjectContainer::readHeader (const juce::File& file)
+{
+    if (! isContainerFile (file))
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen() || ! in.setPosition (12))
+        return {};
+
+    char version[4] = {};
+
+    if (in.read (version, 4) != 4 || juce::ByteOrder::littleEndianInt (version) != (juce::uint32) containerLayout::version)
+        return {};
+
+    Header header;
+    header.mediaLength = readInt64 (in);
+    header.textCapacity = readInt64 (in);
+
+    // Sizes come from the file: they must be non-negative and fit inside it.
+    const auto total = in.getTotalLength();
+    const auto afterHeader = total - headerSize;
+
+    if (header.mediaLength < 0 || header.textCapacity < 0
+        || header.mediaLength > afterHeader
+        || header.textCapacity > (afterHeader - header.mediaLength) / 2)
+        return {};
+
+    header.slotA = readSlot (in, slotAPosition);
+    header.slotB = readSlot (in, slotBPosition);
+    header.valid = true;
+    return header;
+}
+
+juce::MemoryBlock ProjectContainer::readSlotText (juce::InputStream& in, const Slot& slot)
+{
+    const auto total = in.getTotalLength();
+
+    if (slot.sequence <= 0 || slot.length <= 0 || slot.length > maxTextLength
+        || slot.offset < headerSize || total < 0 || slot.offset > total - slot.length)
+        return {};
+
+    if (! in.setPosition (slot.offset))
+        return {};
+
+    juce::MemoryBlock bytes ((size_t) slot.length);
+
+    if (in.read (bytes.getData(), (int) slot.length) != (int) slot.length)
+        return {};
+
+    if (hashText (static_cast<const char*> (bytes.getData()), bytes.getSize()) != slot.hash)
+        return {};
+
+    return bytes;
+}
+
+int ProjectContainer::chooseSlot (const juce::File& file, const Header& header)
+{
+    if (! header.valid)
+        return -1;
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return -1;
+
+    const bool aReadable = ! readCheckedSlot (in, header, header.slotA).isEmpty();
+    const bool bReadable = ! readCheckedSlot (in, header, header.slotB).isEmpty();
+
+    if (aReadable)
+        return bReadable && header.slotA.sequence < header.slotB.sequence ? 1 : 0;
+
+    return bReadable ? 1 : -1;
+}
+
+bool ProjectContainer::writeSlot (juce::OutputStream& out, juce::int64 position, const Slot& slot)
+{
+    return seekTo (out, position)
+        && writeInt64 (out, slot.sequence)
+        && writeInt64 (out, slot.offset)
+        && writeInt64 (out, slot.length)
+        && writeInt64 (out, slot.hash);
+}
+
+bool ProjectContainer::writeHeader (juce::OutputStream& out, const Header& header)
+{
+    char magic[12] = {};
+    std::memcpy (magic, containerLayout::magic, (size_t) containerLayout::magicLength);
+
+    return seekTo (out, 0)
+        && fileWriting::allowStep (Step::writeHeader) && out.write (magic, sizeof (magic))
+        && fileWriting::allowStep (Step::writeHeader) && out.writeInt (containerLayout::version)
+        && writeInt64 (out, header.mediaLength)
+        && writeInt64 (out, header.textCapacity)
+        && writeSlot (out, slotAPosition, header.slotA)
+        && writeSlot (out, slotBPosition, header.slotB);
+}
+
+juce::String ProjectContainer::getTempFileName (const juce::File& target)
+{
+    return "." + target.getFileName() + ".writing";
+}
+
+juce::int64 ProjectContainer::hashText (const char* bytes, size_t length) noexcept
+{
+    auto h = hashBasis;
+
+    for (size_t i = 0; i < length; ++i)
+    {
+        h ^= (juce::uint64) (unsigned char) bytes[i];
+        h *= hashPrime;
+    }
+
+    return (juce::int64) (h & 0x7fffffffffffffffULL);
+}
+
+bool ProjectContainer::write (const juce::File& target, const std::vector<MediaRef>& media,
+                              const MakeTreeText& makeTreeText)
+{
+    if (target.getFullPathName().isEmpty() || makeTreeText == nullptr)
+        return false;
+
+    // 1. Place the media.
+    std::vector<Placed> placed;
+    placed.reserve (media.size());
+    juce::int64 position = headerSize;
+
+    for (const auto& ref : media)
+    {
+        const auto length = juce::jmax ((juce::int64) 0, ref.getByteLength());
+
+        if (length > std::numeric_limits<juce::int64>::max() - position)
+            return false;
+
+        placed.push_back ({ ref.id, nameForPlaced (ref), length > 0 ? position : 0, length });
+        position += length;
+    }
+
+    const auto mediaLength = position - headerSize;
+
+    // 2. Ask for the text now that the media have their places.
+    const auto text = makeTreeText (placed);
+    const auto textLength = (juce::int64) text.getNumBytesAsUTF8();
+
+    if (textLength == 0 || textLength > maxTextLength)
+        return false;
+
+    Header header;
+    header.valid = true;
+    header.mediaLength = mediaLength;
+    header.textCapacity = juce::jmax (2 * textLength, minTextCapacity);
+    header.slotA = { 1, headerSize + mediaLength, textLength, hashText (text.toRawUTF8(), (size_t) textLength) };
+
+    if (header.textCapacity > (std::numeric_limits<juce::int64>::max() - position) / 2)
+        return false;
+
+    const auto temp = target.getSiblingFile (getTempFileName (target));
+    const bool targetExisted = target.existsAsFile();
+
+    // A leftover temporary file is only ever a copy of the project when the target is gone;
+    // in that case keep it by putting it back in the target's place before writing anew.
+    if (temp.exists())
+    {
+        if (! targetExisted && ! temp.isDirectory() && chooseSlot (temp, readHeader (temp)) >= 0)
+        {
+            if (! fileWriting::replaceFileAtomically (temp, target))
+                return false;
+        }
+        else if (! (temp.isDirectory() ? temp.deleteRecursively() : temp.deleteFile()))
+        {
+            return false;
+        }
+    }
+
+    bool written = false;
+
+    {
+        auto out = openForWriting (temp);
+
+        if (out == nullptr)
+            return false;
+
+        written = writeContainerBody (*out, media, placed, text, header);
+    }
+
+    if (written && fileWriting::replaceFileAtomically (temp, target))
+    {
+        // The new file is in place either way; this only makes the rename itself durable.
+        fileWriting::syncFolder (target.getParentDirectory());
+        return true;
+    }
+
+    // The temporary file is not needed while the target still holds the project.
+    if (! written || target.existsAsFile())
+        temp.deleteFile();
+
+    return false;
+}
+
+bool ProjectContainer::canUpdateInPlace (const juce::File& file, const std::vector<MediaRef>& media,
+                                         juce::int64 textLength)
+{
+    const auto header = readHeader (file);
+
+    if (! header.valid || textLength <= 0 || header.textCapacity < textLength
+        || chooseSlot (file, header) < 0)
+        return false;
+
+    const auto mediaEnd = headerSize + header.mediaLength;
+    juce::int64 embeddedTotal = 0;
+
+    for (const auto& ref : media)
+    {
+        if (ref.isEmbedded())
+        {
+            // juce::File equality follows the platform's own case rule for paths.
+            if (ref.getContainerFile() != file
+                || ! containerLayout::isInsideMediaArea (ref.offset, ref.length, mediaEnd))
+                return false;
+
+            embeddedTotal += ref.length; // each term is inside the media area: no overflow
+
+            if (embeddedTotal > header.mediaLength)
+                return false;
+        }
+        else if (ref.getByteLength() != 0)
+        {
+            return false;
+        }
+    }
+
+    return embeddedTotal == header.mediaLength;
+}
+
+bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::String& text)
+{
+    auto header = readHeader (file);
+    const auto current = chooseSlot (file, header);
+    const auto textLength = (juce::int64) text.getNumBytesAsUTF8();
+
+    if (current < 0 || textLength == 0 || header.textCapacity < textLength)
+        return false;
+
+    const auto hash = hashText (text.toRawUTF8(), (size_t) textLength);
+    auto out = openForWriting (file);
+
+    if (out == nullptr)
+        return false;
+
+    // The new text goes into the region that is not current, so the current one stays whole
+    // until the header points away from it.
+    const auto offset = current == 1 ? regionAStart (header) : regionBStart (header);
+
+    if (! seekTo (*out, offset)
+        || ! writeBytes (*out, text.toRawUTF8(), (size_t) textLength)
+        || ! flushToDevice (*out))
+        return false;
+
+    const auto nextSequence = juce::jmax (header.slotA.sequence, header.slotB.sequence) + 1;
+    (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
+
+    return writeHeader (*out, header) && flushToDevice (*out);
+}
+
+//==============================================================================
+juce::ValueTree readProjectContainerTree (const juce::File& file)
+{
+    const auto header = ProjectContainer::readHeader (file);
+    const auto chosen = ProjectContainer::chooseSlot (file, header);
+
+    if (chosen < 0)
+        return {};
+
+    juce::FileInputStream in (file);
+
+    if (in.failedToOpen())
+        return {};
+
+    const auto bytes = ProjectContainer::readSlotText (in, chosen == 0 ? header.slotA : header.slotB);
+
+    if (bytes.isEmpty())
+        return {};
+
+    return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
+                                                    (int) bytes.getSize()));
+}
+
+juce::ValueTree readProjectTree (const juce::File& file)
+{
+    if (file.getFullPathName().isEmpty() || file.isDirectory())
+        return {};
+
+    if (ProjectContainer::isContainerFile (file))
+        return readProjectContainerTree (file);
+
+    if (! file.existsAsFile() || file.getSize() > ProjectContainer::maxTextLength)
+        return {};
+
+    return parseProjectXml (file.loadFileAsString());
+}
+
+} // namespace corvane

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/media/MediaRef.h"
+#include "model/media/PlacedAudio.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <vector>
+
+namespace corvane
+{
+
+/** The project file: a 512-byte header, the verbatim bytes of every embedded audio file, then two
+    equal text regions of which the header's two slots say which one holds the current tree text.
+
+    Every number read from a file is checked before it is used; a header whose sizes do not fit
+    the file is invalid, and a slot that does not describe one of the two regions is unreadable. */
+class ProjectContainer
+{
+public:
+    struct Slot
+    {
+        juce::int64 sequence = 0; // 0 or less: empty
+        juce::int64 offset = 0;
+        juce::int64 length = 0;
+        juce::int64 hash = 0;
+    };
+
+    struct Header
+    {
+        bool valid = false;
+        juce::int64 mediaLength = 0;
+        juce::int64 textCapacity = 0;
+        Slot slotA, slotB;
+    };
+
+    using Placed = PlacedAudio;
+    using MakeTreeText = std::function<juce::String (const std::vector<Placed>&)>;
+
+    static constexpr juce::int64 headerSize = 512;
+    static constexpr juce::int64 minTextCapacity = 1048576;
+    /** Largest tree text read or written; keeps a damaged length from asking for absurd memory. */
+    static constexpr juce::int64 maxTextLength = (juce::int64) 1 << 30;
+    static constexpr int streamBufferSize = 16384;
+
+    static bool isContainerFile (const juce::File& file);
+    static Header readHeader (const juce::File& file);
+    static Slot readSlot (juce::InputStream& in, juce::int64 position);
+
+    /** The slot's text, or an empty block when the slot is empty, out of the stream's range,
+        cannot be read in full or fails its hash. */
+    static juce::MemoryBlock readSlotText (juce::InputStream& in, const Slot& slot);
+
+    /** 0 for slot A, 1 for slot B, -1 when neither is readable (or the header is invalid). */
+    static int chooseSlot (const juce::File& file, const Header& header);
+
+    static bool writeHeader (juce::OutputStream& out, const Header& header);
+    static bool writeSlot (juce::OutputStream& out, juce::int64 position, const Slot& slot);
+
+    /** Writes the whole container to a temporary file beside the target and then puts it in the
+        target's place. `makeTreeText` is called once, after the media are placed and before
+        anything is written; an empty text fails without touching any file. */
+    static bool write (const juce::File& target, const std::vector<MediaRef>& media,
+                       const MakeTreeText& makeTreeText);
+
+    static bool canUpdateInPlace (const juce::File& file, const std::vector<MediaRef>& media,
+                                  juce::int64 textLength);
+
+    /** Writes the text into the spare region and makes its slot current. */
+    static bool updateTextInPlace (const juce::File& file, const juce::String& text);
+
+    static juce::String getTempFileName (const juce::File& target);
+    static juce::int64 hashText (const char* bytes, size_t length) noexcept;
+};
+
+/** The tree of a container's current slot, or an invalid tree. */
+juce::ValueTree readProjectContainerTree (const juce::File& file);
+
+/** The project tree of a container or of an older plain-XML project; an invalid tree otherwise. */
+juce::ValueTree readProjectTree (const juce::File& file);
+
+} // namespace corvane

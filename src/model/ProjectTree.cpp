@@ -1,0 +1,495 @@
+#include "model/ProjectTree.h"
+
+#include "model/Clip.h"
+#include "model/ClipIdRegistry.h"
+#include "model/ClipTriggerSettings.h"
+#include "model/LightEffect.h"
+#include "model/LightEffectCollection.h"
+#include "model/ModelIds.h"
+#include "model/PadBindingPages.h"
+#include "model/PadClipState.h"
+#include "model/SoundClip.h"
+#include "model/Track.h"
+#include "model/media/MediaCache.h"
+
+#include <cmath>
+
+namespace corvane
+{
+namespace
+{
+
+// A crafted or damaged file may hold "nan" or "inf"; those read as the default.
+double readDouble (const juce::ValueTree& node, const juce::Identifier& id, double fallback)
+{
+    if (! node.hasProperty (id))
+        return fallback;
+
+    const double value = node[id];
+    return std::isfinite (value) ? value : fallback;
+}
+
+juce::int64 readInt64 (const juce::ValueTree& node, const juce::Identifier& id)
+{
+    return static_cast<juce::int64> (node.getProperty (id, 0));
+}
+
+// Paths of projects made on Windows: "\..." and "C:..." are absolute there.
+bool isStoredAbsolutePath (const juce::String& path)
+{
+    return juce::File::isAbsolutePath (path) || path.startsWithChar ('\\')
+        || (path.length() >= 2 && path[1] == ':');
+}
+
+juce::File resolveAudioFile (const juce::String& path, const juce::File& projectFile)
+{
+    if (juce::File::isAbsolutePath (path))
+        return juce::File (path);
+
+    const auto folder = projectFile == juce::File() ? juce::File::getCurrentWorkingDirectory()
+                                                    : projectFile.getParentDirectory();
+    return folder.getChildFile (path);
+}
+
+juce::String resolveAudioPath (const juce::String& path, const juce::File& projectFile)
+{
+    if (path.isEmpty() || isStoredAbsolutePath (path))
+        return path;
+
+    return resolveAudioFile (path, projectFile).getFullPathName();
+}
+
+juce::String blendModeName (int code, const LightTreeCodec& codec)
+{
+    return codec.blendModeToName != nullptr ? codec.blendModeToName (code) : juce::String (code);
+}
+
+int blendModeCode (const juce::String& name, const LightTreeCodec& codec)
+{
+    return codec.blendModeFromName != nullptr ? codec.blendModeFromName (name) : 4;
+}
+
+juce::ValueTree writeClip (Clip& clip, int poolIndex, const LightTreeCodec& codec)
+{
+    juce::ValueTree node (ModelIds::Clip);
+    node.setProperty (ModelIds::clipId, clip.id, nullptr);
+    node.setProperty (ModelIds::soundClipIndex, poolIndex, nullptr);
+    node.setProperty (ModelIds::startPosition, clip.start, nullptr);
+    node.setProperty (ModelIds::clipVolume, clip.getVolume(), nullptr);
+    node.setProperty (ModelIds::clipPitch, clip.getPitch(), nullptr);
+
+    const auto effectId = clip.getLightEffectId();
+
+    if (! effectId.isNull())
+    {
+        node.setProperty (ModelIds::lightEffectId, effectId.toDashedString(), nullptr);
+
+        if (clip.lightLength.has_value())
+            node.setProperty (ModelIds::lightLength, *clip.lightLength, nullptr);
+
+        if (codec.parametersToTree != nullptr)
+            codec.parametersToTree (node, clip.light.parameters);
+    }
+
+    writeClipTriggerSettings (node, clip.trigger, codec);
+    return node;
+}
+
+void readClip (const juce::ValueTree& node, Track& track, ClipIdRegistry& registry,
+               const LightEffectCollection& collection, const PooledSoundClips& pooled,
+               const LightTreeCodec& codec)
+{
+    const auto found = pooled.find ((int) node.getProperty (ModelIds::soundClipIndex, 0));
+
+    if (found == pooled.end() || found->second == nullptr)
+        return;
+
+    auto* clip = track.addClip (found->second, readDouble (node, ModelIds::startPosition, 0.0));
+    clip->setVolume (readDouble (node, ModelIds::clipVolume, 1.0));
+    clip->setPitch (readDouble (node, ModelIds::clipPitch, 0.0));
+
+    const auto effectIdText = node[ModelIds::lightEffectId].toString();
+
+    if (effectIdText.isNotEmpty())
+    {
+        // Normalised like every placement, so a crafted repeat or rotation cannot run away.
+        auto parameters = codec.parametersFromTree != nullptr ? codec.parametersFromTree (node) : LightParameters();
+        parameters.normalise();
+        clip->setLightParameters (std::move (parameters));
+
+        if (node.hasProperty (ModelIds::lightLength))
+            clip->setLightLength (juce::jmax (readDouble (node, ModelIds::lightLength, Clip::minLightLength),
+                                              Clip::minLightLength));
+
+        const juce::Uuid effectId (effectIdText);
+
+        if (auto* effect = collection.findEffect (effectId))
+        {
+            clip->setLightContent (effect);
+        }
+        else
+        {
+            clip->setLightContent (nullptr);
+            clip->lightRef.effectId = effectId;
+        }
+    }
+
+    readClipTriggerSettings (node, clip->trigger, codec);
+
+    if (const auto savedId = readInt64 (node, ModelIds::clipId); savedId != 0)
+        registry.reRegister (*clip, savedId);
+}
+
+} // namespace
+
+//==============================================================================
+std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks)
+{
+    std::vector<SoundClip*> result;
+
+    for (auto* track : tracks.tracks)
+        for (auto* clip : track->clips)
+            result.push_back (clip->getSoundClip());
+
+    return result;
+}
+
+juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes)
+{
+    juce::ValueTree pool (ModelIds::ClipPool);
+
+    for (auto* sound : soundClips)
+    {
+        if (sound == nullptr || poolIndexes.count (sound) != 0)
+            continue;
+
+        const int index = (int) poolIndexes.size();
+        poolIndexes[sound] = index;
+
+        const auto& media = sound->media;
+        juce::ValueTree node (ModelIds::SoundClip);
+        node.setProperty (ModelIds::poolIndex, index, nullptr);
+        node.setProperty (ModelIds::audioId, media.id.toDashedString(), nullptr);
+        node.setProperty (ModelIds::audioName,
+                          media.name.isNotEmpty() ? media.name : MediaCache::nameFromPath (media.externalPath), nullptr);
+        node.setProperty (ModelIds::trimStart, sound->start, nullptr);
+        node.setProperty (ModelIds::trimEnd, sound->end, nullptr);
+
+        // Audio that still exists outside is embedded by the writer; only a missing file keeps
+        // its path, so that it can be found again.
+        const auto& path = media.externalPath;
+
+        if (! media.isEmbedded() && path.isNotEmpty()
+            && ! (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()))
+            node.setProperty (ModelIds::filePath, path, nullptr);
+
+        pool.appendChild (node, nullptr);
+    }
+
+    return pool;
+}
+
+void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<PlacedAudio>& placed)
+{
+    for (auto node : clipPool)
+    {
+        if (! node.hasType (ModelIds::SoundClip))
+            continue;
+
+        const juce::Uuid id (node[ModelIds::audioId].toString());
+
+        if (id.isNull())
+            continue;
+
+        for (const auto& item : placed)
+        {
+            if (item.length > 0 && item.id == id)
+            {
+                node.setProperty (ModelIds::audioOffset, item.offset, nullptr);
+                node.setProperty (ModelIds::audioLength, item.length, nullptr);
+            }
+        }
+    }
+}
+
+void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, const juce::File& projectFile,
+                   PooledSoundClips& pooled)
+{
+    for (const auto& node : clipPool)
+    {
+        if (! node.hasType (ModelIds::SoundClip))
+            continue;
+
+        const double trimStart = readDouble (node, ModelIds::trimStart, 0.0);
+        const double trimEnd = readDouble (node, ModelIds::trimEnd, 0.0);
+        const int poolIndex = node.getProperty (ModelIds::poolIndex, 0);
+        const auto audioId = node[ModelIds::audioId].toString();
+        const auto filePath = node[ModelIds::filePath].toString();
+
+        SoundClip* sound = nullptr;
+
+        if (audioId.isNotEmpty())
+        {
+            MediaRef media;
+            media.id = juce::Uuid (audioId);
+            media.name = node[ModelIds::audioName].toString();
+            media.offset = readInt64 (node, ModelIds::audioOffset);
+            media.length = readInt64 (node, ModelIds::audioLength);
+
+            if (media.length > 0)
+                media.containerPath = projectFile.getFullPathName();
+
+            media.externalPath = resolveAudioPath (filePath, projectFile);
+
+            auto audio = mediaCache.getAudioData (media);
+            sound = mediaCache.addToPool (makeSoundClip (media, std::move (audio)));
+        }
+        else
+        {
+            const auto media = mediaCache.makeExternalRef (resolveAudioFile (filePath, projectFile));
+            sound = mediaCache.createSoundClip (media);
+        }
+
+        if (sound == nullptr)
+            continue;
+
+        sound->start = trimStart;
+        sound->end = trimEnd;
+        pooled[poolIndex] = sound;
+    }
+}
+
+//==============================================================================
+juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes,
+                                const LightTreeCodec& codec)
+{
+    juce::ValueTree list (ModelIds::TrackList);
+
+    for (auto* track : tracks.tracks)
+    {
+        juce::ValueTree node (ModelIds::Track);
+        node.setProperty (ModelIds::trackIndex, track->index, nullptr);
+        node.setProperty (ModelIds::trackName, track->name, nullptr);
+        node.setProperty (ModelIds::trackColor, juce::String::toHexString ((int) track->colour.getARGB()), nullptr);
+        node.setProperty (ModelIds::trackVolume, track->volume, nullptr);
+        node.setProperty (ModelIds::trackPitch, track->pitch, nullptr);
+        node.setProperty (ModelIds::trackCollapsed, track->collapsed, nullptr);
+
+        for (auto* clip : track->clips)
+        {
+            const auto found = poolIndexes.find (clip->getSoundClip());
+
+            if (found != poolIndexes.end())
+                node.appendChild (writeClip (*clip, found->second, codec), nullptr);
+        }
+
+        list.appendChild (node, nullptr);
+    }
+
+    return list;
+}
+
+void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
+                    const LightEffectCollection& collection, const PooledSoundClips& pooled,
+                    const LightTreeCodec& codec)
+{
+    tracks.clear();
+
+    for (const auto& node : trackList)
+    {
+        if (! node.hasType (ModelIds::Track))
+            continue;
+
+        // Filled directly: looking the track up by the child's position would leave every
+        // track after an unknown child empty.
+        auto* track = tracks.addTrack();
+
+        track->setName (node[ModelIds::trackName].toString());
+
+        if (node.hasProperty (ModelIds::trackColor))
+            track->colour = juce::Colour ((juce::uint32) node[ModelIds::trackColor].toString().getHexValue32());
+
+        track->setVolume (readDouble (node, ModelIds::trackVolume, 1.0));
+        track->setPitch (readDouble (node, ModelIds::trackPitch, 0.0));
+        track->collapsed = node.getProperty (ModelIds::trackCollapsed, false);
+
+        for (const auto& clipNode : node)
+            if (clipNode.hasType (ModelIds::Clip))
+                readClip (clipNode, *track, registry, collection, pooled, codec);
+    }
+}
+
+//==============================================================================
+void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings& settings, const LightTreeCodec& codec)
+{
+    const ClipTriggerSettings defaults;
+
+    if (settings.soundOnlyWhileHeld)
+        node.setProperty (ModelIds::soundOnlyWhileHeld, true, nullptr);
+    if (settings.lightOnlyWhileHeld)
+        node.setProperty (ModelIds::lightOnlyWhileHeld, true, nullptr);
+    if (settings.multiButtonMode != ClipTriggerSettings::any)
+        node.setProperty (ModelIds::multiButtonMode, ModelIds::all, nullptr);
+    if (settings.stopOtherSounds)
+        node.setProperty (ModelIds::stopOtherSounds, true, nullptr);
+    if (settings.lightBlendMode != defaults.lightBlendMode)
+        node.setProperty (ModelIds::lightBlendMode, blendModeName (settings.lightBlendMode, codec), nullptr);
+    if (settings.soundExtendMs != defaults.soundExtendMs)
+        node.setProperty (ModelIds::soundExtendMs, settings.soundExtendMs, nullptr);
+    if (settings.soundFadeInMs != defaults.soundFadeInMs)
+        node.setProperty (ModelIds::soundFadeInMs, settings.soundFadeInMs, nullptr);
+    if (settings.soundFadeOutMs != defaults.soundFadeOutMs)
+        node.setProperty (ModelIds::soundFadeOutMs, settings.soundFadeOutMs, nullptr);
+    if (settings.lightLengthenMs != defaults.lightLengthenMs)
+        node.setProperty (ModelIds::lightLengthenMs, settings.lightLengthenMs, nullptr);
+}
+
+void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& settings, const LightTreeCodec& codec)
+{
+    settings.soundOnlyWhileHeld = node.getProperty (ModelIds::soundOnlyWhileHeld, false);
+    settings.lightOnlyWhileHeld = node.getProperty (ModelIds::lightOnlyWhileHeld, false);
+    settings.multiButtonMode = node[ModelIds::multiButtonMode].toString() == ModelIds::all ? ClipTriggerSettings::all
+                                                                                         : ClipTriggerSettings::any;
+    settings.stopOtherSounds = node.getProperty (ModelIds::stopOtherSounds, false);
+
+    const auto blendName = node[ModelIds::lightBlendMode].toString();
+    settings.lightBlendMode = blendName.isNotEmpty() ? blendModeCode (blendName, codec) : 4;
+
+    settings.soundExtendMs = readDouble (node, ModelIds::soundExtendMs, 0.0);
+    settings.soundFadeInMs = readDouble (node, ModelIds::soundFadeInMs, 0.0);
+    settings.soundFadeOutMs = readDouble (node, ModelIds::soundFadeOutMs, 0.0);
+    settings.lightLengthenMs = juce::jmax (0.0, readDouble (node, ModelIds::lightLengthenMs, 0.0));
+}
+
+//==============================================================================
+juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state)
+{
+    juce::ValueTree node (ModelIds::TrackEditorState);
+    node.setProperty (ModelIds::scrollX, state.scrollX, nullptr);
+    node.setProperty (ModelIds::scrollY, state.scrollY, nullptr);
+    node.setProperty (ModelIds::zoomLevel, state.zoomLevel, nullptr);
+    node.setProperty (ModelIds::trackLaneWidth, state.trackLaneWidth, nullptr);
+    node.setProperty (ModelIds::followPlayhead, state.followPlayhead, nullptr);
+    node.setProperty (ModelIds::clickOnClipStart, state.clickOnClipStart, nullptr);
+    node.setProperty (ModelIds::snapToClips, state.snapToClips, nullptr);
+    return node;
+}
+
+void readTrackEditorState (const juce::ValueTree& node, SavedTrackEditorState& state)
+{
+    state.scrollX = readDouble (node, ModelIds::scrollX, 0.0);
+    state.scrollY = readDouble (node, ModelIds::scrollY, 0.0);
+
+    // A zoom of 0 would divide the timeline by zero.
+    const double zoom = readDouble (node, ModelIds::zoomLevel, 0.0);
+    state.zoomLevel = zoom > 0.0 ? zoom : SavedTrackEditorState::defaultZoomLevel;
+
+    state.trackLaneWidth = node.getProperty (ModelIds::trackLaneWidth, 0);
+    state.followPlayhead = node.getProperty (ModelIds::followPlayhead, true);
+    state.clickOnClipStart = node.getProperty (ModelIds::clickOnClipStart, false);
+    state.snapToClips = node.getProperty (ModelIds::snapToClips, true);
+}
+
+//==============================================================================
+juce::ValueTree writeLaunchpadData (const PadBindingPages& pages)
+{
+    juce::ValueTree data (ModelIds::LaunchpadData);
+
+    for (int p = 0; p < pages.getNumPages(); ++p)
+    {
+        juce::ValueTree pageNode (ModelIds::LaunchpadPage);
+        pageNode.setProperty (ModelIds::pageIndex, p, nullptr);
+
+        for (int x = 1; x <= 8; ++x)
+        {
+            for (int y = 1; y <= 8; ++y)
+            {
+                auto* cell = pages.getCell (p, x, y);
+
+                if (cell == nullptr)
+                    continue;
+
+                const auto clips = cell->getClips();
+
+                if (clips.empty())
+                    continue;
+
+                juce::ValueTree button (ModelIds::LaunchpadButton);
+                button.setProperty (ModelIds::buttonCode, 10 * y + x, nullptr);
+
+                for (auto* clip : clips)
+                {
+                    juce::ValueTree ref (ModelIds::LaunchpadClipRef);
+                    ref.setProperty (ModelIds::clipId, clip->id, nullptr);
+                    button.appendChild (ref, nullptr);
+                }
+
+                pageNode.appendChild (button, nullptr);
+            }
+        }
+
+        data.appendChild (pageNode, nullptr);
+    }
+
+    return data;
+}
+
+void readLaunchpadData (const juce::ValueTree& tree, PadBindingPages& pages, PadClipState& padClipState,
+                        ClipIdRegistry& registry)
+{
+    while (pages.getNumPages() > 1)
+    {
+        const int last = pages.getNumPages() - 1;
+
+        if (! pages.removePage (last))
+            break;
+
+        padClipState.removePage (last);
+    }
+
+    const int wanted = tree.getNumChildren();
+
+    while (pages.getNumPages() < wanted && pages.addPage())
+        padClipState.addPage();
+
+    for (int i = 0; i < wanted && i < pages.getNumPages(); ++i)
+    {
+        const auto pageNode = tree.getChild (i);
+
+        if (! pageNode.hasType (ModelIds::LaunchpadPage))
+            continue;
+
+        for (const auto& button : pageNode)
+        {
+            if (! button.hasType (ModelIds::LaunchpadButton))
+                continue;
+
+            const int code = button.getProperty (ModelIds::buttonCode, 0);
+            const int x = code % 10;
+            const int y = code / 10;
+
+            if (x < 1 || x > 8 || y < 1 || y > 8)
+                continue;
+
+            auto* cell = pages.getCell (i, x, y);
+
+            if (cell == nullptr)
+                continue;
+
+            cell->clear();
+
+            for (const auto& ref : button)
+            {
+                if (! ref.hasType (ModelIds::LaunchpadClipRef))
+                    continue;
+
+                const auto id = readInt64 (ref, ModelIds::clipId);
+
+                if (registry.findClip (id) != nullptr)
+                    cell->addClip (id);
+            }
+        }
+    }
+}
+
+} // namespace corvane

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "model/LightParameters.h"
+#include "model/SavedTrackEditorState.h"
+#include "model/media/PlacedAudio.h"
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <functional>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+namespace corvane
+{
+
+class Clip;
+class ClipIdRegistry;
+class LightEffectCollection;
+class MediaCache;
+class PadBindingPages;
+class PadClipState;
+class SoundClip;
+class TrackList;
+struct ClipTriggerSettings;
+
+// Converts the sound side (clip pool, tracks, clips, editor views) and the pad bindings of a
+// project to and from its value tree. Nothing here fails: unknown children are skipped and
+// missing properties take their defaults.
+
+using SoundClipIndexMap = std::unordered_map<const SoundClip*, int>; // written: clip -> pool index
+using PooledSoundClips = std::map<int, SoundClip*>;                  // read: pool index -> clip
+
+// The light content serialisation lives with the project files; the track conversion reaches
+// it through this seam. Empty functions write no light parameters and read defaults.
+struct LightTreeCodec
+{
+    std::function<void (juce::ValueTree&, const LightParameters&)> parametersToTree;
+    std::function<LightParameters (const juce::ValueTree&)> parametersFromTree;
+    std::function<juce::String (int)> blendModeToName;
+    std::function<int (const juce::String&)> blendModeFromName;
+};
+
+// soundClips: every clip's SoundClip over all tracks in track order, repetitions included.
+juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes);
+std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks);
+
+// After the project file has placed its audio: sets "audioOffset" and "audioLength".
+void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<PlacedAudio>& placed);
+
+void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, const juce::File& projectFile,
+                   PooledSoundClips& pooled);
+
+juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes,
+                                const LightTreeCodec& codec);
+
+// Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
+void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
+                    const LightEffectCollection& collection, const PooledSoundClips& pooled,
+                    const LightTreeCodec& codec);
+
+void writeClipTriggerSettings (juce::ValueTree& clipNode, const ClipTriggerSettings& settings,
+                               const LightTreeCodec& codec);
+void readClipTriggerSettings (const juce::ValueTree& clipNode, ClipTriggerSettings& settings,
+                              const LightTreeCodec& codec);
+
+juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state);
+void readTrackEditorState (const juce::ValueTree& tree, SavedTrackEditorState& state);
+
+// Pads are written with their clips in start order; ids of deleted clips are pruned.
+juce::ValueTree writeLaunchpadData (const PadBindingPages& pages);
+
+// Pages are added and removed in both the binding pages and the pad clip state, as the
+// Launchpad controller does. Bindings resolve through the registry, so read the tracks first.
+void readLaunchpadData (const juce::ValueTree& tree, PadBindingPages& pages, PadClipState& padClipState,
+                        ClipIdRegistry& registry);
+
+} // namespace corvane

@@ -1,0 +1,61 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test through ctest: first the Release build,
+# then the AddressSanitizer + UndefinedBehaviorSanitizer build. Exits non-zero on any failure.
+#   ./test.sh          both builds
+#   ./test.sh --quick  the Release build only
+source "$(dirname "$0")/tools/common.sh"
+
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+
+corvane_install_missing
+mkdir -p "$CORVANE_ROOT/build"
+
+cleanup() {
+    [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null || true
+    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+}
+trap cleanup EXIT
+
+# A display for the tests that open windows.
+if [ -z "${DISPLAY:-}" ]; then
+    for n in $(seq 91 140); do
+        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
+        xvfb_pid=$!
+        export DISPLAY=":$n"
+        break
+    done
+    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+fi
+
+# A JACK server on its dummy driver: the real audio device for the end-to-end tests.
+if command -v jackd > /dev/null; then
+    export JACK_NO_AUDIO_RESERVATION=1
+    jackd --no-realtime -d dummy -r 48000 -p 256 > "$CORVANE_ROOT/build/jackd.log" 2>&1 &
+    jack_pid=$!
+    if jack_wait -w -t 10 > /dev/null 2>&1 && kill -0 "$jack_pid" 2>/dev/null; then
+        export CORVANE_JACK_RUNNING=1
+    else
+        echo "JACK did not start; the end-to-end audio tests will be skipped (see build/jackd.log)"
+    fi
+fi
+
+run_suite() {
+    local dir="$1"
+    shift
+    corvane_build "$dir" corvane_tests "$@"
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j"$(nproc)"
+}
+
+status=0
+run_suite "$CORVANE_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=ON || status=1
+
+if [ "$quick" -eq 0 ]; then
+    export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allow_addr2line=1"
+    export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+    run_suite "$CORVANE_ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON \
+        -DCORVANE_BUILD_APP=OFF || status=1
+fi
+
+exit $status
