@@ -155,6 +155,7 @@ void SoundClipPlayer::getNextAudioBlock (const juce::AudioSourceChannelInfo& inf
         {
             const auto mixChannels = juce::jmax (1, numOut);
             mixBuffer.setSize (mixChannels, numSamples, false, false, true);
+            gainBuffer.setSize (1, numSamples, false, false, true);
 
             for (auto it = voices.begin(); it != voices.end();)
             {
@@ -174,14 +175,14 @@ void SoundClipPlayer::getNextAudioBlock (const juce::AudioSourceChannelInfo& inf
 
                 if (v.fadeInLength > 0.0 || v.fadeOutLength > 0.0)
                 {
-                    for (int c = 0; c < numOut; ++c)
-                    {
-                        const auto* mix = mixBuffer.getReadPointer (c % mixChannels);
-                        auto* dest = out.getWritePointer (c, info.startSample);
+                    auto* gains = gainBuffer.getWritePointer (0);
+                    for (int i = 0; i < n; ++i)
+                        gains[i] = v.getEnvelope (v.position + i * s) * v.gain;
 
-                        for (int i = 0; i < n; ++i)
-                            dest[i] += mix[i] * v.getEnvelope (v.position + i * s) * v.gain;
-                    }
+                    for (int c = 0; c < numOut; ++c)
+                        juce::FloatVectorOperations::addWithMultiply (out.getWritePointer (c, info.startSample),
+                                                                      mixBuffer.getReadPointer (c % mixChannels),
+                                                                      gains, n);
                 }
                 else
                 {

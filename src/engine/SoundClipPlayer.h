@@ -82,6 +82,7 @@ private:
     std::unordered_map<juce::uint64, std::unique_ptr<SoundVoice>> voices;
     std::atomic<juce::int64> lastVoiceId { 0 };
     std::atomic<int> outputChannels { 2 };
+    juce::AudioBuffer<float> gainBuffer; // per-sample fade gains of one voice, reused like mixBuffer
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SoundClipPlayer)
 };

@@ -52,6 +52,8 @@ VoiceSource::VoiceSource (std::shared_ptr<const AudioFileData> audioData)
 void VoiceSource::prepare (int blockSize, double newDeviceRate)
 {
     deviceRate = newDeviceRate;
+    // Sized for the fastest speed, so that the audio thread never grows the resampler's buffer.
+    resampler.setResamplingRatio (ratioFor (4.0));
     resampler.prepareToPlay (juce::jmax (1, blockSize), newDeviceRate);
     prepared = true;
 }
@@ -64,12 +66,17 @@ void VoiceSource::setReadPosition (juce::int64 samplePosition)
         resampler.flushBuffers();
 }
 
-void VoiceSource::render (juce::AudioBuffer<float>& buffer, int numSamples, double speed)
+double VoiceSource::ratioFor (double speed) const noexcept
 {
     // A damaged file may claim a rate of 0; play it at the device rate then rather than stall.
     const auto rate = sourceRate > 0.0 ? sourceRate : deviceRate;
     const auto ratio = deviceRate > 0.0 ? rate / deviceRate * speed : speed;
-    resampler.setResamplingRatio (juce::jmax (1.0e-6, ratio));
+    return juce::jmax (1.0e-6, ratio);
+}
+
+void VoiceSource::render (juce::AudioBuffer<float>& buffer, int numSamples, double speed)
+{
+    resampler.setResamplingRatio (ratioFor (speed));
     resampler.getNextAudioBlock (juce::AudioSourceChannelInfo (&buffer, 0, numSamples));
 }
 

@@ -53,6 +53,9 @@ public:
     /** Fills samples 0 .. numSamples of the buffer at the given playing speed. */
     void render (juce::AudioBuffer<float>& buffer, int numSamples, double speed);
 
+    /** Source samples per output sample at a playing speed. */
+    double ratioFor (double speed) const noexcept;
+
     PreloadedAudioSource preloaded;
     juce::ResamplingAudioSource resampler { &preloaded, false, 2 };
     double sourceRate = 44100.0;

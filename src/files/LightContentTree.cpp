@@ -350,4 +350,11 @@ void lightContentFromTree (const juce::ValueTree& node, LightEffect& effect, Lig
     readEffect (node, effect, collection, 0);
 }
 
+std::unique_ptr<LightEffect> createLightEffectFromTree (const juce::ValueTree& tree, LightEffectCollection* collection)
+{
+    auto effect = std::make_unique<LightEffect>();
+    lightContentFromTree (tree, *effect, collection);
+    return effect;
+}
+
 } // namespace corvane

@@ -161,13 +161,15 @@ namespace
         return ! error;
     }
 
-    void removeSongColourLinksRecursively (juce::ValueTree& node)
+    // The same as the model's stripSongColourReferences; kept here so that the file reader does
+    // not depend on the project context that the song palette code brings along.
+    void removeSongColourLinks (juce::ValueTree& node)
     {
         if (node.hasType (ModelIds::LightPaletteSlot) || node.hasType (ModelIds::LightBinding))
             node.removeProperty (ModelIds::songColour, nullptr);
 
         for (auto child : node)
-            removeSongColourLinksRecursively (child);
+            removeSongColourLinks (child);
     }
 
     void makeSpansEffectExplicit (juce::ValueTree& node)
@@ -180,16 +182,52 @@ namespace
     }
 } // namespace
 
+juce::ValueTree lightEffectToTreeWithDependencies (LightEffect& effect,
+                                                   std::unordered_set<const LightEffect*>& beingWritten)
+{
+    if (! beingWritten.insert (&effect).second)
+        return {}; // already being written further up: a cycle
+
+    auto tree = lightContentToTree (effect);
+    auto childList = tree.getChildWithName (ModelIds::LightChildList);
+
+    if (! childList.isValid())
+    {
+        childList = juce::ValueTree (ModelIds::LightChildList);
+        tree.appendChild (childList, nullptr);
+    }
+
+    childList.removeAllChildren (nullptr);
+
+    for (auto* child : effect.subEffects)
+        if (auto childTree = lightEffectToTreeWithDependencies (*child, beingWritten); childTree.isValid())
+            childList.appendChild (childTree, nullptr);
+
+    std::unordered_set<const LightEffect*> placedWritten;
+
+    for (auto* track : effect.tracks.tracks)
+    {
+        for (auto* clip : track->clips)
+        {
+            auto* placed = dynamic_cast<LightEffect*> (clip->placement.content);
+
+            if (placed == nullptr || placed->parent == &effect || ! placedWritten.insert (placed).second)
+                continue;
+
+            if (auto placedTree = lightEffectToTreeWithDependencies (*placed, beingWritten); placedTree.isValid())
+                childList.appendChild (placedTree, nullptr);
+        }
+    }
+
+    beingWritten.erase (&effect);
+    return tree;
+}
+
 juce::String effectFileBaseName (const juce::String& path)
 {
     const auto nameStart = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1;
     const auto lastDot = path.lastIndexOfChar ('.');
     return lastDot > nameStart ? path.substring (nameStart, lastDot) : path.substring (nameStart);
-}
-
-void removeSongColourLinks (juce::ValueTree& tree)
-{
-    removeSongColourLinksRecursively (tree);
 }
 
 void upgradeLightEffectColours (juce::ValueTree& tree)

@@ -39,9 +39,6 @@ void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>&
     becomes current, for light effect trees of format 13 and below. */
 void upgradeLightEffectColours (juce::ValueTree& tree);
 
-/** Removes "songColour" from every "LightPaletteSlot" and "LightBinding" node at any depth. */
-void removeSongColourLinks (juce::ValueTree& tree);
-
 /** The text after the last path separator, up to the last dot when one follows it. */
 juce::String effectFileBaseName (const juce::String& path);
 

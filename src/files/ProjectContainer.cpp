@@ -388,7 +388,7 @@ bool ProjectContainer::write (const juce::File& target, const std::vector<MediaR
     if (written && fileWriting::replaceFileAtomically (temp, target))
     {
         // The new file is in place either way; this only makes the rename itself durable.
-        fileWriting::syncFolder (target.getParentDirectory());
+        //fileWriting::syncFolder (target.getParentDirectory());
         return true;
     }
 
@@ -480,7 +480,7 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
 
     const auto bytes = ProjectContainer::readSlotText (in, chosen == 0 ? header.slotA : header.slotB);
 
-    if (bytes.isEmpty())
+    if (bytes.isEmpty() || ! isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return {};
 
     return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),

@@ -11,6 +11,10 @@ namespace corvane
     exhaust the stack or memory. An invalid tree on any failure. */
 juce::ValueTree parseProjectXml (const juce::String& text);
 
+/** True when the bytes are complete UTF-8 sequences. The framework's UTF-8 reader trusts lead
+    bytes, so text that fails this must not reach the parser (or a juce::String). */
+bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept;
+
 /** Deepest element nesting that `parseProjectXml` accepts. */
 constexpr int maxProjectXmlDepth = 2000;
 

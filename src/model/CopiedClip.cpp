@@ -1,13 +1,14 @@
 #include "model/CopiedClip.h"
 
 #include "model/Clip.h"
+#include "model/LightEffect.h"
 #include "model/LightEffectCollection.h"
 #include "model/SoundClip.h"
 
 namespace corvane
 {
 
-CopiedClip makeCopiedClip (Clip& clip, juce::int32 trackIndex, const PadBindingPages& bindingPages)
+CopiedClip makeCopiedClip (const Clip& clip, juce::int32 trackIndex, const PadBindingPages& bindingPages)
 {
     CopiedClip copy;
 
@@ -22,8 +23,10 @@ CopiedClip makeCopiedClip (Clip& clip, juce::int32 trackIndex, const PadBindingP
     copy.trackIndex = trackIndex;
     copy.volume = clip.volume;
     copy.pitch = clip.pitch;
-    clip.getLightEffectId();
     copy.lightContent = clip.lightRef;
+    if (auto* effect = clip.getLightEffect())
+        copy.lightContent.effectId = effect->id;
+
     copy.lightParameters = clip.light.parameters;
     copy.lightLength = clip.lightLength;
     copy.triggerSettings = clip.trigger;

@@ -37,6 +37,6 @@ struct CopiedClip
     void restoreBindings (Clip& pasted, PadBindingPages& bindingPages) const;
 };
 
-CopiedClip makeCopiedClip (Clip& clip, juce::int32 trackIndex, const PadBindingPages& bindingPages);
+CopiedClip makeCopiedClip (const Clip& clip, juce::int32 trackIndex, const PadBindingPages& bindingPages);
 
 } // namespace corvane

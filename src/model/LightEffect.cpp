@@ -254,11 +254,18 @@ int LightEffect::countPlacementsOf (const LightClipContent* target) const
 
 void LightEffect::regenerateIds()
 {
-    id = juce::Uuid();
-    tags.clear();
+    std::vector<LightEffect*> pending { this };
 
-    for (auto* sub : subEffects)
-        sub->regenerateIds();
+    while (! pending.empty())
+    {
+        auto* effect = pending.back();
+        pending.pop_back();
+        effect->id = juce::Uuid();
+        effect->tags.clear();
+
+        for (auto* sub : effect->subEffects)
+            pending.push_back (sub);
+    }
 }
 
 std::unique_ptr<LightEffect> createNewLightEffect()

@@ -8,7 +8,7 @@ namespace corvane
 
 namespace
 {
-constexpr double rangeTolerance = 1e-6;
+constexpr double lightRangeTolerance = 1e-6;
 }
 
 LightClip::LightClip (LightClipContent* content, double startTime, double length)
@@ -75,7 +75,7 @@ void LightTrack::removeClipsInRange (double from, double to, const std::unordere
     juce::Array<LightClip*> doomed;
 
     for (auto* clip : clips)
-        if (keep.count (clip) == 0 && clip->getEnd() > from + rangeTolerance && clip->start < to - rangeTolerance)
+        if (keep.count (clip) == 0 && clip->getEnd() > from + lightRangeTolerance && clip->start < to - lightRangeTolerance)
             doomed.add (clip);
 
     for (auto* clip : doomed)

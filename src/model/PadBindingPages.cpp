@@ -28,7 +28,9 @@ void PadBindingCell::addClip (juce::int64 clipId)
     if (clipId == 0 || contains (clipId))
         return;
 
-    const auto wasEmpty = clipIds.empty();
+    // Ids of clips that are gone do not count: the first live clip must still take the mark.
+    const auto wasEmpty = std::none_of (clipIds.begin(), clipIds.end(),
+                                        [this] (juce::int64 existing) { return findClip (existing) != nullptr; });
     clipIds.push_back (clipId);
 
     if (wasEmpty)

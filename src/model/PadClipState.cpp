@@ -27,12 +27,25 @@ int PadClipState::getActiveClipIndex (const PageButton& pad)
     if (cell == nullptr)
         return 0;
 
-    const auto n = (int) cell->getClips().size();
+    const auto clips = cell->getClips();
+    const auto n = (int) clips.size();
     if (n == 0)
         return 0;
 
     auto& entry = pages[(size_t) pad.page][(size_t) entryIndex (pad.x, pad.y)];
     entry = std::clamp (entry, 0, n - 1);
+
+    // The marked clip may have been unbound or deleted since: mark the clip this pad plays now,
+    // or playing it would never move the pad on.
+    const auto* active = clips[(size_t) entry];
+    const auto marks = std::count_if (clips.begin(), clips.end(), [cell] (const Clip* c)
+    {
+        return std::find (c->activePads.begin(), c->activePads.end(), cell) != c->activePads.end();
+    });
+
+    if (marks != 1 || std::find (active->activePads.begin(), active->activePads.end(), cell) == active->activePads.end())
+        setActiveClipIndex (pad, entry);
+
     return entry;
 }
 

@@ -25,7 +25,26 @@ struct CopiedLightPlacement
 
 using LightClipboardEntry = CopiedLightPlacement;
 
-/** The project's clip and light placement clipboards with their paste counts. */
+/** Pads cut out of one binding page. Columns are x - 1 (0 at the left), rows 8 - y (0 at the top). */
+struct PadBlock
+{
+    struct Entry
+    {
+        juce::int32 column = 0; // relative to the block origin
+        juce::int32 row = 0;
+        std::vector<juce::int64> clipIds;
+    };
+
+    std::vector<Entry> entries; // only the selected pads: a block may have holes
+    juce::int32 width = 0;
+    juce::int32 height = 0;
+    juce::int32 originColumn = 0;
+    juce::int32 originRow = 0;
+
+    bool isEmpty() const noexcept { return entries.empty(); }
+};
+
+/** The copy buffers that live with the project, so copy and paste work across its pages. */
 class ProjectClipboards
 {
 public:
@@ -40,6 +59,11 @@ public:
     juce::int32 clipPasteCount = 0;
     std::vector<CopiedLightPlacement> copiedLightPlacements;
     juce::int32 lightPlacementPasteCount = 0;
+    std::vector<juce::int64> copiedClipLights;   // the clips whose lights were copied, anchor first
+    std::vector<juce::int64> copiedBindingClips; // the binding list's copy
+    PadBlock copiedPads;                         // the Create page's pad copy
+    juce::StringArray copiedFiles;               // the file browser's copy or cut
+    juce::int32 copiedFilesOperation = 0;
 };
 
 } // namespace corvane

@@ -2,6 +2,7 @@
 
 #include "model/AppMode.h"
 #include "model/ClipIdRegistry.h"
+#include "model/LaunchpadController.h"
 #include "model/LightEffectCollection.h"
 #include "model/ProjectChangeListener.h"
 #include "model/ProjectClipboards.h"
@@ -56,8 +57,7 @@ public:
     ClipIdRegistry clipIds;
     TrackList tracks { &clipIds };
 
-    // LAUNCHPAD-MERGE: `LaunchpadController launchpad { clipIds };` belongs here (8 binding pages),
-    // after the tracks and before the undo history, so it goes before the track list.
+    LaunchpadController launchpad { clipIds };   // refers to clips by id; destroyed before the tracks
 
     UndoHistory undoHistory;
     ProjectClipboards clipboards;

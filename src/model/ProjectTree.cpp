@@ -3,6 +3,7 @@
 #include "model/Clip.h"
 #include "model/ClipIdRegistry.h"
 #include "model/ClipTriggerSettings.h"
+#include "model/LaunchpadController.h"
 #include "model/LightEffect.h"
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
@@ -432,6 +433,16 @@ juce::ValueTree writeLaunchpadData (const PadBindingPages& pages)
     }
 
     return data;
+}
+
+juce::ValueTree writeLaunchpadData (const LaunchpadController& controller)
+{
+    return writeLaunchpadData (controller.getBindingPages());
+}
+
+void readLaunchpadData (const juce::ValueTree& tree, LaunchpadController& controller, ClipIdRegistry& registry)
+{
+    readLaunchpadData (tree, controller.getBindingPages(), controller.getState().padClipState, registry);
 }
 
 void readLaunchpadData (const juce::ValueTree& tree, PadBindingPages& pages, PadClipState& padClipState,

@@ -16,6 +16,7 @@ namespace corvane
 
 class Clip;
 class ClipIdRegistry;
+class LaunchpadController;
 class LightEffectCollection;
 class MediaCache;
 class PadBindingPages;
@@ -66,6 +67,9 @@ void readClipTriggerSettings (const juce::ValueTree& clipNode, ClipTriggerSettin
 
 juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state);
 void readTrackEditorState (const juce::ValueTree& tree, SavedTrackEditorState& state);
+
+juce::ValueTree writeLaunchpadData (const LaunchpadController& controller);
+void readLaunchpadData (const juce::ValueTree& tree, LaunchpadController& controller, ClipIdRegistry& registry);
 
 // Pads are written with their clips in start order; ids of deleted clips are pruned.
 juce::ValueTree writeLaunchpadData (const PadBindingPages& pages);

@@ -9,7 +9,7 @@ namespace corvane
 
 namespace
 {
-constexpr double rangeTolerance = 1e-6;
+constexpr double clipRangeTolerance = 1e-6;
 }
 
 Track::Track (juce::int32 trackIndex, ClipIdRegistry* idRegistry) : TrackBase (trackIndex), registry (idRegistry)
@@ -59,7 +59,7 @@ void Track::removeClipsInRange (double from, double to, const std::unordered_set
     juce::Array<Clip*> doomed;
 
     for (auto* clip : clips)
-        if (keep.count (clip) == 0 && clip->getEnd() > from + rangeTolerance && clip->start < to - rangeTolerance)
+        if (keep.count (clip) == 0 && clip->getEnd() > from + clipRangeTolerance && clip->start < to - clipRangeTolerance)
             doomed.add (clip);
 
     for (auto* clip : doomed)

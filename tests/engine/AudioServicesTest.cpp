@@ -1,6 +1,7 @@
 #include "engine/AudioServices.h"
 #include "engine/SoundClipPlayer.h"
 #include "engine/FakeAudioDevice.h"
+#include "model/SoundClip.h"
 
 namespace corvane::test
 {
@@ -91,16 +92,27 @@ TEST_F (AudioServicesTest, DamagedOrOddPreferencesGiveSafeValues)
     }
 }
 
-TEST_F (AudioServicesTest, WithoutAnyDeviceEverythingStillWorks)
+TEST_F (AudioServicesTest, WithoutAnyUsableDeviceEverythingStillWorks)
 {
-    useFakeDevices ("Fake", false);
-    EXPECT_EQ (services().getDeviceManager().getCurrentAudioDevice(), nullptr);
-    EXPECT_FALSE (services().isTimerRunning());
+    for (const bool devicesListed : { false, true })
+    {
+        SCOPED_TRACE (devicesListed ? "devices that cannot be opened" : "no devices");
+        AudioServices::deleteInstance();
+        initialBroken = { "A", "B" };
+        useFakeDevices ("Fake", devicesListed);
+        EXPECT_EQ (services().getDeviceManager().getCurrentAudioDevice(), nullptr);
 
-    SoundClipPlayer player;
-    services().setMasterVolume (0.5f);
-    EXPECT_FLOAT_EQ (player.getSourcePlayer().getGain(), 0.5f);
-    EXPECT_TRUE (readPreferences().containsKey ("masterVolume"));
+        // Following keeps trying a while, then gives up quietly.
+        for (int i = 0; i < 6; ++i)
+            services().timerCallback();
+        EXPECT_FALSE (services().isTimerRunning());
+
+        SoundClipPlayer player;
+        services().setMasterVolume (0.5f);
+        EXPECT_FLOAT_EQ (player.getSourcePlayer().getGain(), 0.5f);
+        EXPECT_TRUE (readPreferences().containsKey ("masterVolume"));
+        EXPECT_NE (player.play ({}, {}), 0u);
+    }
 }
 
 TEST_F (AudioServicesTest, MasterVolumeIsClampedAndReachesEveryPlayer)
@@ -223,6 +235,21 @@ TEST_F (AudioServicesTest, FollowingOnWhileTheDefaultIsInUseChangesNothing)
     EXPECT_EQ (notified, 1);
     EXPECT_FALSE (services().isTimerRunning());
     EXPECT_EQ (currentDevice(), before);
+}
+
+} // namespace corvane::test
+
+namespace corvane::test
+{
+
+TEST_F (AudioServicesTest, APlayerOutlivingTheServicesDetachesSafely)
+{
+    auto player = std::make_unique<SoundClipPlayer>();
+    ASSERT_TRUE (player->isRegistered());
+    AudioServices::deleteInstance();
+    EXPECT_EQ (AudioServices::getExistingInstance(), nullptr);
+    player.reset();
+    EXPECT_EQ (AudioServices::getExistingInstance(), nullptr);
 }
 
 } // namespace corvane::test

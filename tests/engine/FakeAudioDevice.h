@@ -12,8 +12,8 @@ namespace corvane::test
 class FakeAudioDevice : public juce::AudioIODevice
 {
 public:
-    FakeAudioDevice (const juce::String& deviceName, const juce::String& typeName, bool failsToOpen)
-        : juce::AudioIODevice (deviceName, typeName), fails (failsToOpen) {}
+    FakeAudioDevice (const juce::String& deviceName, const juce::String& deviceType, bool failsToOpen)
+        : juce::AudioIODevice (deviceName, deviceType), fails (failsToOpen) {}
 
     ~FakeAudioDevice() override { close(); }
 

@@ -315,6 +315,19 @@ TEST_F (ContainerTest, DamagedTextFallsBackToTheOtherSlotOrIsUnreadable)
     EXPECT_FALSE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (4).toXmlString()));
 }
 
+TEST_F (ContainerTest, MalformedUtf8InASlotIsUnreadableEvenWithTheRightHash)
+{
+    ASSERT_TRUE (ProjectContainer::write (target(), {}, textOf (makeProjectTree (1))));
+    const char text[] = "<?xml version=\"1.0\"?><p revision=\"2\"/>\xff";
+    const auto length = (juce::int64) sizeof (text) - 1;
+    test::writeBytesAt (target(), 512, text, (size_t) length);
+    test::writeInt64At (target(), 32 + 16, length);
+    test::writeInt64At (target(), 32 + 24, ProjectContainer::hashText (text, (size_t) length));
+
+    EXPECT_EQ (ProjectContainer::chooseSlot (target(), ProjectContainer::readHeader (target())), 0);
+    EXPECT_EQ (revisionOf (target()), -1);
+}
+
 TEST_F (ContainerTest, EqualSequencesChooseSlotA)
 {
     ASSERT_TRUE (ProjectContainer::write (target(), {}, textOf (makeProjectTree (1))));

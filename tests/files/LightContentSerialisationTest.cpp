@@ -37,7 +37,7 @@ TEST (ColourSerialisation, ColourTextReadsHexDigitsOnly)
         { "FF00ff00", 0xff00ff00u },
         { "00ff00", 0x0000ff00u },            // six digits: alpha 0
         { "12ffff0000", 0xffff0000u },        // only the last eight count
-        { "#ff-00:zz00.ff", 0x00ff00ffu },    // other characters skipped
+        { "#ff-00:zz00.ff", 0xff0000ffu },    // other characters skipped
         { "", 0u },
     };
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 namespace corvane
 {
 namespace
@@ -18,6 +20,13 @@ protected:
     {
         auto file = tempFolder.getChildFile (name);
         file.replaceWithText (text);
+        return file;
+    }
+
+    juce::File writeBytes (const juce::String& name, const char* bytes)
+    {
+        auto file = tempFolder.getChildFile (name);
+        file.replaceWithData (bytes, std::strlen (bytes));
         return file;
     }
 
@@ -158,7 +167,7 @@ TEST_F (LightEffectFileTest, ReadStatuses)
         { write ("deep.corv", deep), lightEffectFileUnreadable },
         { write ("newer.corv", "<LightEffect version=\"15\"/>"), lightEffectFileTooNew },
         { write ("current.corv", "<LightEffect version=\"14\" effectName=\"Kept\"/>"), lightEffectFileRead },
-        { write ("binary.corv", juce::String::fromUTF8 ("<LightEffect effectName=\"\xc3\"/>", 28)), lightEffectFileRead },
+        { writeBytes ("badutf8.corv", "<LightEffect effectName=\"\xc3\"/>\xf4"), lightEffectFileRead },
     };
 
     for (const auto& c : cases)

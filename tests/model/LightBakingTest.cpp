@@ -289,14 +289,14 @@ namespace
             const auto& bake = bakeWith (placement, *b.effect, 1.0, p);
             ASSERT_EQ (bake.frames.size(), 1u);
             const auto& frame = bake.frames[0];
-            const auto what = std::string ("linked ") + (c.linked ? "1" : "0") + " relative " + (c.relative ? "1" : "0");
+            SCOPED_TRACE (testing::Message() << "linked " << c.linked << ", relative " << c.relative);
 
-            EXPECT_EQ (cellAt (frame, 9, 4).lit, c.onSide) << what;
-            EXPECT_EQ (frame.outside.size(), c.relative ? 576u : 0u) << what;
+            EXPECT_EQ (cellAt (frame, 9, 4).lit, c.onSide);
+            EXPECT_EQ (frame.outside.size(), c.relative ? 576u : 0u);
 
             if (c.relative)
             {
-                EXPECT_EQ (frame.outside[(4 + 7) * 24 + 9 + 7].lit, c.inCanvas) << what;
+                EXPECT_EQ (frame.outside[(4 + 7) * 24 + 9 + 7].lit, c.inCanvas);
             }
         }
 
@@ -312,6 +312,19 @@ namespace
         ASSERT_EQ (bake.frames.size(), 1u);
         EXPECT_EQ (litCount (bake.frames[0]), 0);
         EXPECT_TRUE (bake.frames[0].outside[(-7 + 7) * 24 + 16 + 7].lit);
+
+        // The canvas is carried down through nested effects that are not relative themselves.
+        EffectBuilder inner;
+        inner.place (inner.addFrame ({ { 8, 8 } }), 0.0, 1.0);
+        EffectBuilder outer;
+        outer.effect->relativeToPress = true;
+        outer.place (inner.effect.get(), 0.0, 1.0)->setParameters (far);
+        outer.effect->markChanged();
+        LightPlacement nestedPlacement;
+        const auto& nested = bakeWith (nestedPlacement, *outer.effect, 1.0);
+        ASSERT_EQ (nested.frames.size(), 1u);
+        EXPECT_EQ (litCount (nested.frames[0]), 0);
+        EXPECT_TRUE (nested.frames[0].outside[(-7 + 7) * 24 + 16 + 7].lit);
     }
 
     TEST (LightBaking, RelativeEffectsTurnAboutThePressOrigin)
@@ -469,6 +482,31 @@ namespace
 
             for (size_t i = 1; i < bake.frames.size(); ++i)
                 EXPECT_DOUBLE_EQ (bake.frames[i - 1].end, bake.frames[i].start);
+        }
+    }
+
+    TEST (LightBaking, ColourRunsOverThePlacementOrTheWholeEffect)
+    {
+        // A fade-in over the whole run, on a frame shown in the second half of a 1 s effect.
+        for (bool spans : { false, true })
+        {
+            EffectBuilder b;
+            ColourEffect fade (juce::Colour (0xFFFFFFFFu), spans);
+            fade.modifiers.add ({ ColourModifier::fadeIn, 1.0, ColourModifier::linear });
+            b.setSlot (b.slot, fade);
+            b.place (b.addFrame ({ { 4, 4 } }), 0.5, 0.5);
+            b.effect->setPinnedEnd (1.0);
+            b.effect->markChanged();
+
+            LightPlacement placement;
+            const auto& bake = bakeWith (placement, *b.effect, 1.0);
+            const auto at = std::find_if (bake.frames.begin(), bake.frames.end(),
+                                          [] (const FrameLayer& f) { return f.start <= 0.75 && 0.75 < f.end; });
+            ASSERT_NE (at, bake.frames.end());
+
+            // At 0.75 s the effect is three quarters through, the frame's placement half way.
+            const int expected = spans ? 191 : 128;
+            EXPECT_NEAR (cellAt (*at, 4, 4).colour.getRed(), expected, 3) << "spans " << spans;
         }
     }
 

@@ -123,6 +123,29 @@ namespace
         EXPECT_EQ (b.getDeepVersion(), b.changeCounter);
     }
 
+    TEST (LightEffect, WholeEffectBakeFollowsDurationAndEdits)
+    {
+        auto effect = createNewLightEffect();
+        const auto first = effect->getBakedShared();
+        ASSERT_NE (first, nullptr);
+        EXPECT_EQ (effect->rootPlacement.content, effect.get());
+        EXPECT_EQ (effect->rootPlacement.length, 2.0);
+        EXPECT_EQ (effect->rootPlacement.bakedVersion, effect->getDeepVersion());
+        EXPECT_EQ (effect->getBakedShared(), first); // current: not baked again
+
+        effect->tracks.getTrack (0)->createClip (nullptr, 0.0, 3.0);
+        effect->markChanged();
+        const auto second = effect->getBakedShared();
+        EXPECT_NE (second, first);
+        EXPECT_EQ (effect->rootPlacement.length, 3.0);
+        EXPECT_EQ (&effect->getBaked(), second.get());
+
+        LightPlacement nothing;
+        EXPECT_EQ (nothing.getBakedShared(), LightPlacement::getEmptyBake());
+        EXPECT_TRUE (nothing.getBakedEffect().frames.empty());
+        EXPECT_FALSE (nothing.getBakedEffect().thumbnail.valid);
+    }
+
     TEST (LightEffect, FramesSlotsAndLookups)
     {
         LightEffect effect;
@@ -136,8 +159,9 @@ namespace
 
         LightFrame stranger;
         EXPECT_EQ (effect.removeFrame (&stranger), nullptr);
+        const auto thirdId = third->id;
         EXPECT_EQ (effect.removeFrame (third).get(), third);
-        EXPECT_EQ (effect.findFrameById (third->id), nullptr);
+        EXPECT_EQ (effect.findFrameById (thirdId), nullptr);
 
         const auto first = effect.addPaletteSlot();
         const auto second = effect.addPaletteSlot();

@@ -19,9 +19,9 @@ namespace
         return std::count (clip->activePads.begin(), clip->activePads.end(), cell) == 1;
     }
 
-    struct BindingFixture : public ::testing::Test
+    struct PadBindings : public ::testing::Test
     {
-        BindingFixture()
+        PadBindings()
         {
             sound.end = 1.0;
             track = tracks.addTrack();
@@ -123,7 +123,7 @@ namespace
         EXPECT_EQ (current, 1);
     }
 
-    TEST_F (BindingFixture, BindingRulesAndTheActiveClip)
+    TEST_F (PadBindings, BindingRulesAndTheActiveClip)
     {
         auto* a = addClip (5.0);
         auto* b = addClip (2.0);
@@ -157,7 +157,7 @@ namespace
         EXPECT_TRUE (loose.clipIds.empty()); // pruned
     }
 
-    TEST_F (BindingFixture, DeletedClipsArePrunedOnRead)
+    TEST_F (PadBindings, DeletedClipsArePrunedOnRead)
     {
         auto* a = addClip (0.0);
         auto* b = addClip (3.0);
@@ -172,7 +172,7 @@ namespace
         EXPECT_FALSE (cell->isEmpty());
     }
 
-    TEST_F (BindingFixture, EqualStartsKeepTheirBindingOrder)
+    TEST_F (PadBindings, EqualStartsKeepTheirBindingOrder)
     {
         std::vector<Clip*> clips;
         auto* cell = pages.getCell (0, 2, 2);
@@ -185,7 +185,7 @@ namespace
         EXPECT_EQ (cell->getClips(), clips);
     }
 
-    TEST_F (BindingFixture, FindButtonsAndTheMemoRoundTrip)
+    TEST_F (PadBindings, FindButtonsAndTheMemoRoundTrip)
     {
         auto* clip = addClip (0.0);
         pages.getCell (1, 3, 2)->addClip (clip);
@@ -219,7 +219,7 @@ namespace
         EXPECT_EQ (pages.findButtonsForClip (clip->id), (std::vector<PageButton> { PageButton (0, 1, 7) }));
     }
 
-    TEST_F (BindingFixture, RemovingAPageLeavesNoClipPointingIntoIt)
+    TEST_F (PadBindings, RemovingAPageLeavesNoClipPointingIntoIt)
     {
         pages.addPage();
         auto* a = addClip (0.0);
@@ -238,7 +238,7 @@ namespace
         EXPECT_EQ (pages.findButtonsForClip (b->id), (std::vector<PageButton> { PageButton (1, 4, 4) }));
     }
 
-    TEST_F (BindingFixture, CopiedClipCarriesSettingsLightAndPads)
+    TEST_F (PadBindings, CopiedClipCarriesSettingsLightAndPads)
     {
         LightEffectCollection collection (true);
         auto* effect = collection.insertEffect (createNewLightEffect(), 0);

@@ -12,9 +12,9 @@ namespace corvane
 namespace
 {
     // One page of bindings and state, with clips A (2 s), B (5 s), C (9 s) on pad (3, 4).
-    struct PadClipStateFixture : public ::testing::Test
+    struct PadClipStates : public ::testing::Test
     {
-        PadClipStateFixture()
+        PadClipStates()
         {
             sound.end = 1.0;
             track = tracks.addTrack();
@@ -59,7 +59,7 @@ namespace
         std::vector<Clip*> clips;
     };
 
-    TEST_F (PadClipStateFixture, PlayingCyclesThroughThePadsClips)
+    TEST_F (PadClipStates, PlayingCyclesThroughThePadsClips)
     {
         EXPECT_EQ (state.getActiveClipIndex (pad), 0);
         EXPECT_EQ (marked(), clips[0]);
@@ -74,7 +74,7 @@ namespace
         }
     }
 
-    TEST_F (PadClipStateFixture, ClampedReadsAndOutOfRangeWrites)
+    TEST_F (PadClipStates, ClampedReadsAndOutOfRangeWrites)
     {
         state.pages[0][(size_t) PadClipState::entryIndex (3, 4)] = 5;
         EXPECT_EQ (state.getActiveClipIndex (pad), 2);
@@ -93,7 +93,7 @@ namespace
         EXPECT_EQ (state.getActiveClipIndex ({ 0, 5, 5 }), 0); // no clips
     }
 
-    TEST_F (PadClipStateFixture, AdvanceWrapsAndSkipsEmptyPads)
+    TEST_F (PadClipStates, AdvanceWrapsAndSkipsEmptyPads)
     {
         state.setActiveClipIndex (pad, 2);
         state.advance (pad);
@@ -106,7 +106,7 @@ namespace
         EXPECT_EQ (state.getActiveClipIndex (pad), 0);
     }
 
-    TEST_F (PadClipStateFixture, SyncPicksTheNextClipToCome)
+    TEST_F (PadClipStates, SyncPicksTheNextClipToCome)
     {
         struct Case { double time; int index; };
         const Case cases[] = { { 0.0, 0 }, { 2.0, 0 }, { 4.0, 1 }, { 5.0, 1 }, { 5.5, 2 }, { 10.0, 2 } };
@@ -123,7 +123,7 @@ namespace
         EXPECT_EQ (state.getActiveClipIndex (pad), 1);
     }
 
-    TEST_F (PadClipStateFixture, TheMarkMovesByIdentityAfterClipsAreReordered)
+    TEST_F (PadClipStates, TheMarkMovesByIdentityAfterClipsAreReordered)
     {
         // A is marked (entry 0). Moving A behind C puts B at position 0: the entry no longer names
         // the marked clip. Moving the mark must still take it off A, or A and another clip would
@@ -141,7 +141,7 @@ namespace
         EXPECT_EQ (totalMarks(), 1);
     }
 
-    TEST_F (PadClipStateFixture, MarksAreNeverDuplicated)
+    TEST_F (PadClipStates, MarksAreNeverDuplicated)
     {
         state.setActiveClipIndex (pad, 0);
         state.setActiveClipIndex (pad, 0);
@@ -153,7 +153,34 @@ namespace
         EXPECT_EQ (state.getActiveClipIndex (pad), 1);
     }
 
-    TEST_F (PadClipStateFixture, PagesComeAndGo)
+    TEST_F (PadClipStates, UnbindingTheMarkedClipDoesNotStallThePad)
+    {
+        // A is marked. Unbinding it (as a clip deletion does) leaves B and C unmarked; the next
+        // read of the pad marks the clip it plays, so playing that clip moves the pad on.
+        ClipBindingMemo memo;
+        memo.unbindAndRemember (pages, clips[0]->id);
+        EXPECT_EQ (totalMarks(), 0);
+
+        EXPECT_EQ (state.getActiveClipIndex (pad), 0);
+        EXPECT_EQ (marked(), clips[1]);
+        clips[1]->advanceActivePads (state);
+        EXPECT_EQ (marked(), clips[2]);
+        EXPECT_EQ (totalMarks(), 1);
+    }
+
+    TEST_F (PadClipStates, FirstLiveClipIsMarkedEvenBehindDeadIds)
+    {
+        const PageButton other { 0, 6, 6 };
+        auto* gone = track->addClip (&sound, 1.0);
+        pages.getCell (other)->addClip (gone);
+        track->removeClip (gone).reset(); // its id stays in the cell until the next read
+
+        auto* next = track->addClip (&sound, 3.0);
+        pages.getCell (other)->addClip (next);
+        EXPECT_EQ (next->activePads, (std::vector<PadBindingCell*> { pages.getCell (other) }));
+    }
+
+    TEST_F (PadClipStates, PagesComeAndGo)
     {
         state.addPage();
         EXPECT_EQ (state.getNumPages(), 2);
@@ -166,7 +193,7 @@ namespace
         EXPECT_EQ (state.getNumPages(), 1);
     }
 
-    TEST_F (PadClipStateFixture, SingleClipPadStaysOnIt)
+    TEST_F (PadClipStates, SingleClipPadStaysOnIt)
     {
         auto* lone = track->addClip (&sound, 30.0);
         const PageButton other { 0, 8, 1 };

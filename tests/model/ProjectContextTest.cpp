@@ -14,6 +14,7 @@ TEST (ProjectContext, NewProjectDefaults)
     ProjectContext project;
 
     EXPECT_EQ (project.tracks.getNumTracks(), 0);
+    EXPECT_EQ (project.launchpad.getNumPages(), 8);
     ASSERT_EQ (project.lightEffects.tagGroups.size(), 1);
     EXPECT_EQ (project.lightEffects.tagGroups[0].groupName, "Tags");
     EXPECT_TRUE (project.lightEffects.tagGroups[0].permanent);

@@ -18,7 +18,7 @@ namespace
         return sound;
     }
 
-    struct TrackFixture : public ::testing::Test
+    struct Tracks : public ::testing::Test
     {
         ClipIdRegistry registry;
         TrackList list { &registry };
@@ -61,7 +61,7 @@ namespace
         }
     }
 
-    TEST_F (TrackFixture, AddingRemovingAndInsertingRenumbers)
+    TEST_F (Tracks, AddingRemovingAndInsertingRenumbers)
     {
         auto* a = list.addTrack();
         auto* b = list.addTrack();
@@ -90,7 +90,7 @@ namespace
         EXPECT_EQ (list.nextIndex, 0);
     }
 
-    TEST_F (TrackFixture, ClipsTakeIdsVolumeAndPitch)
+    TEST_F (Tracks, ClipsTakeIdsVolumeAndPitch)
     {
         auto* track = list.addTrack();
         track->setVolume (0.5);
@@ -117,7 +117,7 @@ namespace
         EXPECT_EQ (track->findClipAt (0.999), first);
     }
 
-    TEST_F (TrackFixture, StoredIdsNeverLetTwoClipsShareOne)
+    TEST_F (Tracks, StoredIdsNeverLetTwoClipsShareOne)
     {
         auto* track = list.addTrack();
         auto* a = track->addClip (oneSecond.get(), 0.0);
@@ -152,7 +152,7 @@ namespace
         EXPECT_EQ (track->addClip (oneSecond.get(), 9.0)->id, 11);
     }
 
-    TEST_F (TrackFixture, RemoveClipsInRangeLeavesNearMisses)
+    TEST_F (Tracks, RemoveClipsInRangeLeavesNearMisses)
     {
         auto* track = list.addTrack();
         auto shortSound = makeSound (1.0000005);
@@ -178,7 +178,7 @@ namespace
         EXPECT_EQ (registry.size(), 3);
     }
 
-    TEST_F (TrackFixture, LightLengthAndPlacementFollowTheClip)
+    TEST_F (Tracks, LightLengthAndPlacementFollowTheClip)
     {
         auto twoSeconds = makeSound (2.0);
         auto* clip = list.addTrack()->addClip (twoSeconds.get(), 1.0);
@@ -209,7 +209,7 @@ namespace
         EXPECT_EQ (clip->getLightPlacement().tail, 0.0);
     }
 
-    TEST_F (TrackFixture, LightContentAndSettingsCopies)
+    TEST_F (Tracks, LightContentAndSettingsCopies)
     {
         auto* track = list.addTrack();
         auto* source = track->addClip (oneSecond.get(), 0.0);
@@ -250,7 +250,7 @@ namespace
         EXPECT_TRUE (target->lightRef.isEmpty());
     }
 
-    TEST_F (TrackFixture, RebakesOnlyOutdatedClipLights)
+    TEST_F (Tracks, RebakesOnlyOutdatedClipLights)
     {
         auto* track = list.addTrack();
         auto effect = createNewLightEffect();
@@ -276,9 +276,56 @@ namespace
 
         SoundClip empty;
         EXPECT_EQ (empty.getLength(), 0.0);
+        EXPECT_EQ (SoundClip (MediaRef(), nullptr).end, 0.0);
         juce::Image image (juce::Image::ARGB, 8, 8, true);
         juce::Graphics g (image);
         empty.drawContent (g, { 0.0f, 0.0f, 8.0f, 8.0f }, 0.0, 1.0, juce::Colours::red); // no audio: no crash
+    }
+    TEST (SoundClip, ZoomedInWaveformIsDrawnFromTheSamples)
+    {
+        // 100 samples at 100 Hz: the top channel sits at +0.5, the other dips to -0.25 in its second half.
+        auto audio = std::make_shared<AudioFileData>();
+        audio->sampleRate = 100.0;
+        audio->lengthInSamples = 100;
+        audio->samples.setSize (2, 100);
+        audio->samples.clear();
+        for (int i = 0; i < 100; ++i)
+        {
+            audio->samples.setSample (0, i, 0.5f);
+            audio->samples.setSample (1, i, i >= 50 ? -0.25f : 0.0f);
+        }
+
+        SoundClip clip (MediaRef(), audio);
+        clip.end = 1.0; // no thumbnail: the length is set by hand
+
+        juce::Image image (juce::Image::ARGB, 100, 40, true);
+        {
+            juce::Graphics g (image);
+            clip.drawContent (g, { 0.0f, 0.0f, 100.0f, 40.0f }, 0.0, 1.0, juce::Colours::black);
+        }
+
+        const auto drawn = [&] (int x, int y) { return image.getPixelAt (x, y).getAlpha() > 0; };
+        EXPECT_FALSE (drawn (10, 8));  // above +0.5
+        EXPECT_TRUE (drawn (10, 12));  // between +0.5 and the centre
+        EXPECT_FALSE (drawn (10, 22)); // the first half never goes below 0
+        EXPECT_TRUE (drawn (70, 22));  // the second half reaches -0.25 (y 25)
+        EXPECT_FALSE (drawn (70, 27));
+        EXPECT_EQ (image.getPixelAt (10, 12).getRed(), SoundClip::lightenForWaveform (juce::Colours::black).getRed());
+
+        // A range past the audio stays inside the buffer; a silent buffer draws nothing.
+        juce::Image blank (juce::Image::ARGB, 100, 40, true);
+        {
+            juce::Graphics g (blank);
+            clip.drawContent (g, { 0.0f, 0.0f, 100.0f, 40.0f }, -5.0, 6.0, juce::Colours::black);
+            clip.drawContent (g, { 0.0f, 0.0f, 100.0f, 40.0f }, 5.0, 6.0, juce::Colours::black);
+        }
+        blank.clear (blank.getBounds());
+        {
+            juce::Graphics g (blank);
+            audio->samples.clear();
+            clip.drawContent (g, { 0.0f, 0.0f, 100.0f, 40.0f }, 0.0, 1.0, juce::Colours::black);
+        }
+        EXPECT_FALSE (blank.getPixelAt (70, 22).getAlpha() > 0);
     }
 } // namespace
 } // namespace corvane

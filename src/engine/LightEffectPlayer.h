@@ -1,0 +1,124 @@
+#pragma once
+
+#include "model/BakedLightEffect.h"
+
+#include <juce_events/juce_events.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace corvane
+{
+
+class LaunchpadController;
+class LightEffect;
+
+/** Where a relative effect is shown: an offset in pads, and whether the shifted picture may reach
+    the border buttons. */
+struct LightOrigin
+{
+    int x = 0;
+    int y = 0;
+    bool sideButtonsLinked = false;
+};
+
+/** One running effect of a LightEffectPlayer. */
+struct LightInstance
+{
+    std::uint64_t id = 0;
+    BakedLightEffectPtr baked;
+    int mode = 0; // a LightTrack::BlendMode code
+    int originX = 0;
+    int originY = 0;
+    bool sideButtonsLinked = false;
+    double startOffset = 0.0; // seconds into the effect at startTime
+    double startTime = 0.0;   // ms on the player's clock
+    std::uint64_t frameIndex = 0;
+    std::array<bool, FrameLayer::numCells> clearedCells {}; // claimed by a later overlay-clear instance
+    bool hasClearedCells = false;
+};
+
+/** Plays baked light effects on the pads of a LaunchpadController. Any number run at once; every
+    2 ms each is moved to the frame its clock reached, all are composed with their blend modes and
+    only the pads whose light changed are handed to the controller. Message thread only.
+
+    The clock is platform::getMillisecondCounterHiRes(), so tests replace it and call
+    timerCallback() by hand. */
+class LightEffectPlayer : private juce::Timer
+{
+public:
+    static constexpr int timerPeriodMs = 2;
+    static constexpr double lightsSentIntervalMs = 16.0;
+
+    explicit LightEffectPlayer (LaunchpadController& controllerToLight);
+    ~LightEffectPlayer() override;
+
+    /** Starts an effect; returns its instance id, 0 when the effect has nothing to show. Mode 0
+        (clear) removes every running instance first. */
+    std::uint64_t play (BakedLightEffectPtr baked, int mode, double startOffset, LightOrigin origin);
+    std::uint64_t play (BakedLightEffectPtr baked, int mode, double startOffset);
+    std::uint64_t play (BakedLightEffectPtr baked, double startOffset);
+
+    /** Plays the effect's whole bake with mode 0 at origin (0, 0). */
+    std::uint64_t playEffect (LightEffect& effect, double startOffset);
+
+    /** Removes that instance; 0 and unknown ids are ignored. */
+    void stop (std::uint64_t instanceId);
+
+    /** Removes every instance and darkens the pads (when anything ran). */
+    void stopAll();
+
+    /** Shows one frame of an effect, not moving. */
+    void showStill (BakedLightEffectPtr baked, double position);
+
+    void pause();
+    void resume();
+
+    /** Changes the speed without a jump in any instance's position. */
+    void setSpeed (double newSpeed);
+
+    /** The instance's effect position in seconds. */
+    double getInstancePosition (const LightInstance& instance) const;
+    double getFirstInstancePosition() const;
+
+    /** Hands every non-corner cell of the composed picture to the controller. */
+    void sendAllLights();
+
+    using juce::Timer::isTimerRunning;
+
+    /** One tick: called by the timer every 2 ms while instances run. */
+    void timerCallback() override;
+
+    /** The player's clock in ms: held while paused or showing a still. */
+    double getClock() const;
+
+    std::function<void()> onLightsSent;
+    std::function<void()> onRestarted;
+    LaunchpadController* controller = nullptr;
+    std::vector<LightInstance> instances; // in start order
+    std::uint64_t lastInstanceId = 0;
+    bool paused = false;
+    bool frozen = false;
+    bool looping = false;
+    double holdTime = 0.0;
+    double speed = 1.0;
+    std::array<LayerCell, FrameLayer::numCells> composed {};
+    std::array<LayerCell, FrameLayer::numCells> lastSent {};
+    double lastSendTime = 0.0;
+
+private:
+    static double now();
+
+    /** Adds an instance when the effect has frames and a length; returns its id or 0. */
+    std::uint64_t addInstance (const BakedLightEffectPtr& baked, int mode, double startOffset, LightOrigin origin);
+    void compose();
+    void sendChangedLights();
+    void noteLightsSent();
+
+    JUCE_DECLARE_NON_COPYABLE (LightEffectPlayer)
+};
+
+} // namespace corvane
