@@ -6,6 +6,7 @@
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
 
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <map>
@@ -22,12 +23,48 @@ namespace
     // recursion bounded.
     constexpr int maxXmlDepth = 512;
 
+    // Only the references the XML writer produces: the five named ones and character numbers of
+    // real code points. The framework's parser misreads others at the end of the text.
+    bool isPlainEntityAt (std::string_view text, size_t ampersand)
+    {
+        const auto rest = text.substr (ampersand + 1);
+
+        for (const auto* name : { "amp;", "quot;", "apos;", "lt;", "gt;" })
+            if (rest.substr (0, std::strlen (name)) == name)
+                return true;
+
+        if (rest.empty() || rest[0] != '#')
+            return false;
+
+        const bool hex = rest.size() > 1 && (rest[1] == 'x' || rest[1] == 'X');
+        size_t j = hex ? 2 : 1;
+        juce::int64 code = 0;
+        int digits = 0;
+
+        for (; j < rest.size() && rest[j] != ';'; ++j, ++digits)
+        {
+            const auto value = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) (unsigned char) rest[j])
+                                   : (rest[j] >= '0' && rest[j] <= '9' ? rest[j] - '0' : -1);
+
+            if (value < 0 || digits >= 8)
+                return false;
+
+            code = code * (hex ? 16 : 10) + value;
+        }
+
+        return j < rest.size() && digits > 0 && code <= 0x10ffff;
+    }
+
     // Scans the markup before the framework parses it: no DTD (so no entity expansion and no
-    // external files), and no element nesting beyond maxXmlDepth.
+    // external files), only plain references, and no element nesting beyond maxXmlDepth.
     bool isPlainShallowXml (std::string_view text)
     {
         int depth = 0;
         size_t i = 0;
+
+        for (auto amp = text.find ('&'); amp != std::string_view::npos; amp = text.find ('&', amp + 1))
+            if (! isPlainEntityAt (text, amp))
+                return false;
 
         const auto skipPast = [&] (std::string_view terminator)
         {

@@ -357,7 +357,7 @@ bool ProjectContainer::write (const juce::File& target, const std::vector<MediaR
         return false;
 
     const auto temp = target.getSiblingFile (getTempFileName (target));
-    const bool targetExisted = target.existsAsFile();
+    const bool targetExisted = target.exists();
 
     // A leftover temporary file is only ever a copy of the project when the target is gone;
     // in that case keep it by putting it back in the target's place before writing anew.
@@ -388,12 +388,12 @@ bool ProjectContainer::write (const juce::File& target, const std::vector<MediaR
     if (written && fileWriting::replaceFileAtomically (temp, target))
     {
         // The new file is in place either way; this only makes the rename itself durable.
-        //fileWriting::syncFolder (target.getParentDirectory());
+        fileWriting::syncFolder (target.getParentDirectory());
         return true;
     }
 
     // The temporary file is not needed while the target still holds the project.
-    if (! written || target.existsAsFile())
+    if (! written || target.exists())
         temp.deleteFile();
 
     return false;

@@ -29,6 +29,9 @@ struct Lit
 
 struct Frame
 {
+    Frame (double s, double e, std::vector<Lit> grid, std::vector<Lit> relative = {})
+        : start (s), end (e), cells (std::move (grid)), outside (std::move (relative)) {}
+
     double start, end;
     std::vector<Lit> cells;
     std::vector<Lit> outside; // effect coordinates -7..16; non-empty makes the frame relative

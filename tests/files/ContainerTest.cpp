@@ -407,6 +407,11 @@ TEST_F (ContainerTest, ReadsPlainXmlProjectsAndRefusesWhatIsNotAProject)
         { "magic but short", "DAREDORAZAZ" + juce::String::repeatedString (" ", 500) },
         { "recursive entity", "<!DOCTYPE p [<!ENTITY a \"&a;&a;\">]><p revision=\"&a;\"/>" },
         { "external entity", "<!DOCTYPE p SYSTEM \"/etc/passwd\"><p revision=\"&x;\"/>" },
+        { "tag left open", "<p revision=\"1\"><c>" },
+        { "mismatched close tag", "<p revision=\"1\"><c></d></p>" },
+        { "unquoted attribute", "<p revision=1/>" },
+        { "tag inside a tag", "<p revision=\"1\"><c<d/></p>" },
+        { "declaration inside an element", "<p revision=\"1\"><?xml version=\"1.0\"?></p>" },
         { "nesting too deep", juce::String::repeatedString ("<a>", maxProjectXmlDepth + 1)
                                   + juce::String::repeatedString ("</a>", maxProjectXmlDepth + 1) },
     };
@@ -425,6 +430,34 @@ TEST_F (ContainerTest, ReadsPlainXmlProjectsAndRefusesWhatIsNotAProject)
     const auto deep = juce::String::repeatedString ("<a x='>'>", 100) + juce::String::repeatedString ("</a>", 100);
     ASSERT_TRUE (plain.replaceWithText (deep));
     EXPECT_TRUE (readProjectTree (plain).isValid());
+}
+
+TEST_F (ContainerTest, EveryTreeTheWriterProducesReadsBack)
+{
+    juce::ValueTree tree ("CorvaneProject");
+    tree.setProperty ("songName", juce::String (juce::CharPointer_UTF8 (
+        "Rock & \"Roll\" <live> 'at' \xc3\xa9t\xc3\xa9 \xe6\xbc\xa2\xe5\xad\x97 \xf0\x9f\x98\x80")), nullptr);
+    tree.setProperty ("lines", "one\r\ntwo\tthree\n", nullptr);
+    tree.setProperty ("empty", "", nullptr);
+    tree.setProperty ("number", 1.0e-300, nullptr);
+
+    auto parent = tree;
+    for (int depth = 0; depth < 60; ++depth)
+    {
+        juce::ValueTree child ("Level");
+        child.setProperty ("depth", depth, nullptr);
+        child.setProperty ("ampersands", "&&;&amp;&#", nullptr);
+        parent.appendChild (child, nullptr);
+        parent.appendChild (juce::ValueTree ("Sibling"), nullptr);
+        parent = child;
+    }
+
+    ASSERT_TRUE (ProjectContainer::write (target(), {}, textOf (tree)));
+    EXPECT_TRUE (readProjectTree (target()).isEquivalentTo (tree));
+
+    const auto plain = tempFolder.getChildFile ("Plain.corvproj");
+    ASSERT_TRUE (plain.replaceWithText (tree.toXmlString()));
+    EXPECT_TRUE (readProjectTree (plain).isEquivalentTo (tree));
 }
 
 TEST_F (ContainerTest, TempFileNameAndHash)

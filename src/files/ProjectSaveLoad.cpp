@@ -1,0 +1,310 @@
+#include "files/ProjectSaveLoad.h"
+
+#include "files/LightContentCollection.h"
+#include "files/LightTreeCodec.h"
+#include "files/ProjectContainer.h"
+#include "files/ProjectFormat.h"
+#include "model/ModelIds.h"
+#include "model/ProjectContext.h"
+#include "model/ProjectTree.h"
+#include "model/SongPalette.h"
+
+#include <locale>
+#include <sstream>
+
+namespace corvane
+{
+
+namespace
+{
+const juce::Identifier learningCheckpointsId { "learningCheckpoints" };
+const juce::Identifier activeCheckpointIndexId { "activeCheckpointIndex" };
+const char* const writtenByAppText = "1.0.0";
+
+// Stored numbers must not depend on the user's locale.
+juce::String formatGeneral (double value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out << value;
+    return juce::String (out.str());
+}
+
+juce::String formatFixed4 (double value)
+{
+    std::ostringstream out;
+    out.imbue (std::locale::classic());
+    out.setf (std::ios::fixed);
+    out.precision (4);
+    out << value;
+    return juce::String (out.str());
+}
+
+juce::String modeToText (AppMode mode)
+{
+    switch (mode)
+    {
+        case AppMode::lights: return "lights";
+        case AppMode::create: return "create";
+        case AppMode::learn:  return "learn";
+        case AppMode::play:   return "play";
+        case AppMode::sample: break;
+    }
+    return "sample";
+}
+
+AppMode modeFromText (const juce::String& text)
+{
+    if (text == "lights") return AppMode::lights;
+    if (text == "create") return AppMode::create;
+    if (text == "learn")  return AppMode::learn;
+    if (text == "play")   return AppMode::play;
+    return AppMode::sample;
+}
+
+juce::uint32 colourFromHexText (const juce::String& text)
+{
+    if (text.isEmpty())
+        return 0xffffa500;
+
+    juce::uint32 value = 0;
+    for (auto c : text)
+    {
+        auto digit = juce::CharacterFunctions::getHexDigitValue (c);
+        if (digit >= 0)
+            value = (value << 4) | (juce::uint32) digit;
+    }
+    return value;
+}
+
+std::vector<double> parseDoubles (const juce::String& text)
+{
+    std::vector<double> values;
+    for (auto& piece : juce::StringArray::fromTokens (text, ",", {}))
+        values.push_back (piece.getDoubleValue());
+    return values;
+}
+
+juce::ValueTree writePanelLayouts (const std::map<juce::String, std::vector<double>>& layouts)
+{
+    juce::ValueTree node (ModelIds::PanelLayouts);
+
+    for (auto& [id, fractions] : layouts)
+    {
+        juce::StringArray sizes;
+        for (auto f : fractions)
+            sizes.add (formatFixed4 (f));
+
+        juce::ValueTree layout (ModelIds::PanelLayout);
+        layout.setProperty (ModelIds::panelId, id, nullptr);
+        layout.setProperty (ModelIds::sizes, sizes.joinIntoString (","), nullptr);
+        node.appendChild (layout, nullptr);
+    }
+
+    return node;
+}
+
+juce::ValueTree writeEditorState (const SavedTrackEditorState& state, const char* tab)
+{
+    auto node = writeTrackEditorState (state);
+    node.setProperty (ModelIds::tab, tab, nullptr);
+    return node;
+}
+
+void readPanelLayouts (const juce::ValueTree& node, std::map<juce::String, std::vector<double>>& layouts)
+{
+    layouts.clear();
+
+    for (const auto& layout : node)
+        layouts[layout[ModelIds::panelId].toString()] = parseDoubles (layout[ModelIds::sizes].toString());
+}
+
+std::vector<PlacedAudio> placeAsTheyAre (const std::vector<MediaRef>& media)
+{
+    std::vector<PlacedAudio> placed;
+
+    for (auto& ref : media)
+    {
+        auto name = ref.name.isNotEmpty() ? ref.name
+                                          : juce::File::isAbsolutePath (ref.externalPath)
+                                                ? juce::File (ref.externalPath).getFileNameWithoutExtension()
+                                                : juce::String();
+        placed.push_back ({ ref.id, name, ref.offset, ref.length });
+    }
+
+    return placed;
+}
+} // namespace
+
+juce::ValueTree buildProjectTree (const ProjectContext& project)
+{
+    juce::ValueTree root (ModelIds::DaredorAzazect);
+    auto set = [&root] (const juce::Identifier& id, const juce::var& value) { root.setProperty (id, value, nullptr); };
+
+    set (ModelIds::version, currentFormatVersion);
+    set (ModelIds::writtenByApp, writtenByAppText);
+    set (ModelIds::songName, project.songName);
+    set (ModelIds::songArtist, project.songArtist);
+    set (ModelIds::sampleTabDirectory, project.sampleTabDirectory);
+    set (ModelIds::activeMode, modeToText (project.activeMode));
+    set (ModelIds::bpm, project.bpm);
+    set (ModelIds::generalSongSpeed, project.generalSongSpeed);
+    set (ModelIds::learningSongSpeed, project.learningSongSpeed);
+    set (ModelIds::playingSongSpeed, project.playingSongSpeed);
+    set (ModelIds::lightPressedButtons, project.lightPressedButtons);
+    set (ModelIds::pressedButtonColour, juce::String::toHexString ((int) project.pressedButtonColour.getARGB()));
+    set (ModelIds::pressedButtonColourSource, (int) project.pressedButtonColourSource);
+    set (ModelIds::dontAdvanceOnMistake, project.dontAdvanceOnMistake);
+    set (ModelIds::playHelperCorrectionMs, project.playHelperCorrectionMs);
+
+    juce::StringArray checkpoints;
+    for (auto time : project.learningCheckpoints)
+        checkpoints.add (formatGeneral (time));
+    set (learningCheckpointsId, checkpoints.joinIntoString (","));
+    set (activeCheckpointIndexId, (int) project.activeCheckpointIndex);
+
+    const auto codec = makeLightTreeCodec();
+    SoundClipIndexMap poolIndexes;
+
+    root.appendChild (writePanelLayouts (project.panelLayouts), nullptr);
+    root.appendChild (writeClipPool (collectTrackSoundClips (project.tracks), poolIndexes), nullptr);
+    root.appendChild (lightEffectCollectionToTree (project.lightEffects), nullptr);
+    root.appendChild (writeTrackList (project.tracks, poolIndexes, codec), nullptr);
+    root.appendChild (writeEditorState (project.sampleEditorState, "sample"), nullptr);
+    root.appendChild (writeEditorState (project.createEditorState, "create"), nullptr);
+    root.appendChild (writeEditorState (project.learnEditorState, "learn"), nullptr);
+    root.appendChild (writeLaunchpadData (project.launchpad), nullptr);
+    return root;
+}
+
+int saveProject (ProjectContext& project)
+{
+    if (! juce::File::isAbsolutePath (project.filePath))
+        return saveResult::failed;
+
+    const juce::File file (project.filePath);
+
+    if (! file.getParentDirectory().createDirectory())
+        return saveResult::failed;
+
+    auto tree = buildProjectTree (project);
+    auto clipPool = tree.getChildWithName (ModelIds::ClipPool);
+
+    const auto media = project.mediaCache.getMediaRefs();
+    writePlacedAudioRanges (clipPool, placeAsTheyAre (media));
+
+    const auto text = tree.toXmlString();
+
+    if (ProjectContainer::canUpdateInPlace (file, media, (juce::int64) text.getNumBytesAsUTF8())
+        && ProjectContainer::updateTextInPlace (file, text))
+        return saveResult::saved;
+
+    std::vector<PlacedAudio> kept;
+
+    auto written = ProjectContainer::write (file, media, [&] (const std::vector<PlacedAudio>& placed)
+    {
+        kept = placed;
+        writePlacedAudioRanges (clipPool, placed);
+        return tree.toXmlString();
+    });
+
+    if (! written)
+        return saveResult::failed;
+
+    project.mediaCache.relocateMedia (file, kept);
+    return saveResult::saved;
+}
+
+int saveProjectToFile (ProjectContext& project, const juce::File& file)
+{
+    project.filePath = file.getFullPathName();
+    return saveProject (project);
+}
+
+int loadProject (ProjectContext& project, const juce::File& file, bool upgradeOlder)
+{
+    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
+        return loadResult::noSuchFile;
+
+    const auto tree = readProjectTree (file);
+
+    if (! tree.isValid() || ! tree.hasType (ModelIds::DaredorAzazect))
+        return loadResult::notAProject;
+
+    const auto version = getFormatVersion (tree);
+
+    if (version > currentFormatVersion)
+        return loadResult::newerFormat;
+
+    // Older trees are read only after their upgrade; until one is at hand here, reading such a
+    // tree as current (and then saving it over the original) would corrupt the project.
+    if (version < currentFormatVersion)
+        return loadResult::upgradeNotAllowed;
+
+    project.filePath = file.getFullPathName();
+
+    project.songName = tree[ModelIds::songName].toString();
+    project.songArtist = tree[ModelIds::songArtist].toString();
+    project.sampleTabDirectory = tree[ModelIds::sampleTabDirectory].toString();
+    project.activeMode = modeFromText (tree[ModelIds::activeMode].toString());
+    project.bpm = tree.getProperty (ModelIds::bpm, 120.0);
+    project.generalSongSpeed = tree.getProperty (ModelIds::generalSongSpeed, 1.0);
+    project.learningSongSpeed = tree.getProperty (ModelIds::learningSongSpeed, 1.0);
+    project.playingSongSpeed = tree.getProperty (ModelIds::playingSongSpeed, 1.0);
+    project.lightPressedButtons = tree.getProperty (ModelIds::lightPressedButtons, false);
+    project.pressedButtonColour = juce::Colour (colourFromHexText (tree[ModelIds::pressedButtonColour].toString()));
+    project.pressedButtonColourSource = (int) tree.getProperty (ModelIds::pressedButtonColourSource, 0);
+    project.dontAdvanceOnMistake = tree.getProperty (ModelIds::dontAdvanceOnMistake, false);
+    project.playHelperCorrectionMs = juce::jlimit (0.0, 200.0, (double) tree.getProperty (ModelIds::playHelperCorrectionMs, 0.0));
+
+    project.learningCheckpoints.clear();
+    const auto checkpoints = tree[learningCheckpointsId].toString();
+    if (checkpoints.isNotEmpty())
+        project.learningCheckpoints = parseDoubles (checkpoints);
+    project.activeCheckpointIndex = (int) tree.getProperty (activeCheckpointIndexId, -1);
+
+    readPanelLayouts (tree.getChildWithName (ModelIds::PanelLayouts), project.panelLayouts);
+
+    // The tracks refer to clips of the old pool, so they go first.
+    project.tracks.clear();
+    project.mediaCache = MediaCache();
+
+    PooledSoundClips pooled;
+    const auto clipPool = tree.getChildWithName (ModelIds::ClipPool);
+    if (clipPool.isValid())
+        readClipPool (clipPool, project.mediaCache, file, pooled);
+
+    loadSongEffects (tree.getChildWithName (ModelIds::LightEffects), project.lightEffects);
+
+    const auto codec = makeLightTreeCodec();
+    const auto trackList = tree.getChildWithName (ModelIds::TrackList);
+    if (trackList.isValid())
+        readTrackList (trackList, project.tracks, project.clipIds, project.lightEffects, pooled, codec);
+
+    updateSongColourCopies (project, true);
+
+    for (const auto& child : tree)
+    {
+        if (! child.hasType (ModelIds::TrackEditorState))
+            continue;
+
+        const auto tab = child[ModelIds::tab].toString();
+        if (tab == "sample")      readTrackEditorState (child, project.sampleEditorState);
+        else if (tab == "create") readTrackEditorState (child, project.createEditorState);
+        else if (tab == "learn")  readTrackEditorState (child, project.learnEditorState);
+    }
+
+    const auto launchpadData = tree.getChildWithName (ModelIds::LaunchpadData);
+    if (launchpadData.isValid())
+        readLaunchpadData (launchpadData, project.launchpad, project.clipIds);
+
+    project.broadcastChange (ProjectChangeKind::speedChanged);
+
+    // An upgraded project whose rewrite failed must still ask to be saved.
+    if (upgradeOlder && saveProject (project) != saveResult::saved)
+        project.undoHistory.markUnsaved();
+
+    return loadResult::loaded;
+}
+
+} // namespace corvane

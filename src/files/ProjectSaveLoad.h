@@ -1,0 +1,41 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+namespace corvane
+{
+
+class ProjectContext;
+
+/** Results of loadProject. */
+namespace loadResult
+{
+    constexpr int loaded = 0;
+    constexpr int noSuchFile = 1;
+    constexpr int notAProject = 2;
+    constexpr int newerFormat = 3;
+    constexpr int upgradeNotAllowed = 4;
+}
+
+/** Results of saveProject. */
+namespace saveResult
+{
+    constexpr int saved = 0;
+    constexpr int failed = 5;
+}
+
+/** The project tree of the context, ready to be written. */
+juce::ValueTree buildProjectTree (const ProjectContext& project);
+
+/** Saves to the project's file: 0 when saved, 5 when the save failed (the file is unchanged). */
+int saveProject (ProjectContext& project);
+
+/** Makes `file` the project's file, then saveProject. */
+int saveProjectToFile (ProjectContext& project, const juce::File& file);
+
+/** Loads the project file into a new context: one of the loadResult values. On any result but
+    `loaded` the context is unchanged. With `upgradeOlder` the loaded project is saved again at
+    once in the current format. */
+int loadProject (ProjectContext& project, const juce::File& file, bool upgradeOlder);
+
+} // namespace corvane
