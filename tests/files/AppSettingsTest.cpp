@@ -225,7 +225,9 @@ TEST_F (AppSettingsTest, DamagedSettingsGiveAnEmptyStoreThatStillWorks)
             EXPECT_TRUE (title.name.isEmpty()) << titles;
         }
         if (titles.startsWith ("{\"/y"))
+        {
             EXPECT_EQ (settings.recentProjectTitles["/y"].artist, "7");
+        }
     }
 
     ASSERT_TRUE (settingsFile().replaceWithData ("\0\xff<<garbage", 12));
