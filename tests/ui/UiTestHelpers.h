@@ -15,14 +15,27 @@ inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<in
                              &component, &component, now, position.toFloat(), now, 1, false);
 }
 
-/** Counts repaints of a component by watching its paint calls. */
-inline int countNonTransparentPixels (const juce::Image& image)
+/** Paints a component over an opaque background, so blended colours can be compared. */
+inline juce::Image renderOn (juce::Component& component, juce::Colour background)
 {
-    int n = 0;
-    for (int y = 0; y < image.getHeight(); ++y)
-        for (int x = 0; x < image.getWidth(); ++x)
-            n += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
-    return n;
+    juce::Image image (juce::Image::RGB, juce::jmax (1, component.getWidth()), juce::jmax (1, component.getHeight()), true);
+    juce::Graphics g (image);
+    g.fillAll (background);
+    component.paintEntireComponent (g, true);
+    return image;
+}
+
+/** Whether two colours differ by at most tolerance in every channel. */
+inline bool near (juce::Colour a, juce::Colour b, int tolerance = 3)
+{
+    return std::abs (a.getRed() - b.getRed()) <= tolerance && std::abs (a.getGreen() - b.getGreen()) <= tolerance
+        && std::abs (a.getBlue() - b.getBlue()) <= tolerance;
+}
+
+/** A colour drawn over an opaque background. */
+inline juce::Colour over (juce::Colour background, juce::Colour colour)
+{
+    return background.overlaidWith (colour);
 }
 
 } // namespace corvane::test
