@@ -54,6 +54,7 @@ public:
     bool isMixed() const noexcept { return mixed; }
 
     void paintButton (juce::Graphics&, bool isHighlighted, bool isDown) override;
+    using juce::Button::clicked;
     void clicked() override;
 
 private:

@@ -397,8 +397,10 @@ juce::Path warning()
 
 juce::Path questionMark()
 {
+    // These two angles are measured from the x axis; the framework's arcs start at twelve o'clock.
+    constexpr float quarterTurn = juce::MathConstants<float>::halfPi;
     juce::Path hook;
-    hook.addCentredArc (0.5f, 0.34f, 0.19f, 0.19f, 0.0f, -2.6704f, 1.9478f, true);
+    hook.addCentredArc (0.5f, 0.34f, 0.19f, 0.19f, 0.0f, -2.6704f + quarterTurn, 1.9478f + quarterTurn, true);
     hook.lineTo (0.5f, 0.63f);
     auto p = stroked (hook, 0.12f);
     p.addEllipse (0.425f, 0.75f, 0.15f, 0.15f);

@@ -4,6 +4,7 @@
 #include "ui/LookAndFeels.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
+#include <juce_gui_extra/juce_gui_extra.h>
 
 #include <functional>
 #include <memory>
