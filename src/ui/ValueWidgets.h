@@ -125,6 +125,9 @@ public:
     /** Sets the colour without broadcasting and shows its hex text. */
     void setCurrentColour (juce::Colour colour);
 
+    /** The picker edits opaque colours only; owners force alpha 255. */
+    bool isAlphaEditable() const noexcept { return false; }
+
     /** Shows the current colour's hex text, unless the field is being edited. */
     void refreshHexText();
 

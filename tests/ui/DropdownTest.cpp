@@ -102,3 +102,49 @@ TEST (TypedDropdown, ReportsValuesAndSelectsByValue)
 }
 
 } // namespace corvane
+
+namespace corvane
+{
+
+TEST (Dropdown, AReleaseOpensTheListInACallOutAndAChoiceClosesIt)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+
+    auto findList = []() -> DropdownListContent*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (juce::Desktop::getInstance().getComponent (i)))
+                if (auto* list = dynamic_cast<DropdownListContent*> (box->getChildComponent (0)))
+                    return list;
+        return nullptr;
+    };
+
+    juce::Component window;
+    window.setBounds (100, 100, 400, 300);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    Dropdown dropdown ({ "Normal", "Add", "Multiply" });
+    window.addAndMakeVisible (dropdown);
+    dropdown.setBounds (20, 20, 140, 24);
+    std::vector<int> reported;
+    dropdown.onChange = [&] (int i) { reported.push_back (i); };
+
+    dropdown.mouseUp (test::mouseEventAt (dropdown, { 200, 10 }));
+    test::pumpMessages (20);
+    EXPECT_EQ (findList(), nullptr) << "a release outside the dropdown opens nothing";
+
+    dropdown.mouseUp (test::mouseEventAt (dropdown, { 10, 10 }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return findList() != nullptr; }));
+    auto* list = findList();
+    EXPECT_EQ (list->getWidth(), 140);
+    EXPECT_EQ (list->getHeight(), 74);
+    EXPECT_EQ (list->findParentComponentOfClass<juce::CallOutBox>()->getLookAndFeel().getCallOutBoxCornerSize (
+                   *list->findParentComponentOfClass<juce::CallOutBox>()), 6.0f);
+
+    list->mouseUp (test::mouseEventAt (*list, { 10, 50 }));
+    EXPECT_EQ (reported, (std::vector<int> { 2 }));
+    EXPECT_TRUE (test::pumpUntil ([&] { return findList() == nullptr; }));
+}
+
+} // namespace corvane
