@@ -44,19 +44,19 @@ CorvaneDialog::CorvaneDialog (Options optionsToUse)
 
     for (size_t i = 0; i < options.buttons.size(); ++i)
     {
-        auto& spec = options.buttons[i];
+        auto& choice = options.buttons[i];
         std::unique_ptr<juce::Button> button;
 
-        if (spec.isPrimary)
-            button = std::make_unique<PrimaryButton> ("dialog-choice", spec.caption);
+        if (choice.isPrimary)
+            button = std::make_unique<PrimaryButton> ("dialog-choice", choice.caption);
         else
-            button = std::make_unique<SecondaryButton> ("dialog-choice", spec.caption);
+            button = std::make_unique<SecondaryButton> ("dialog-choice", choice.caption);
 
         button->onClick = [this, i] { choose ((int) i); };
         addAndMakeVisible (*button);
         buttons.push_back (std::move (button));
 
-        auto width = juce::jmax (96, (int) getTextWidth (captionFont, spec.caption) + 48);
+        auto width = juce::jmax (96, (int) getTextWidth (captionFont, choice.caption) + 48);
         buttonWidths.push_back (width);
         rowWidth += width;
     }
