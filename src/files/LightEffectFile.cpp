@@ -61,6 +61,20 @@ namespace
     {
         int depth = 0;
         size_t i = 0;
+        bool seenElement = false;
+
+        // The framework's parser loops for ever on a processing instruction before text inside
+        // an element; the writer puts one only before the root, and never a raw '<' in a value.
+        for (size_t k = 0; k + 1 < text.size(); ++k)
+        {
+            if (text[k] == '<' && text[k + 1] != '?' && text[k + 1] != '!')
+            {
+                if (text.find ("<?", k) != std::string_view::npos)
+                    return false;
+
+                break;
+            }
+        }
 
         for (auto amp = text.find ('&'); amp != std::string_view::npos; amp = text.find ('&', amp + 1))
             if (! isPlainEntityAt (text, amp))
@@ -93,6 +107,9 @@ namespace
             }
             else if (rest[0] == '?')
             {
+                if (seenElement)
+                    return false;
+
                 skipPast ("?>");
             }
             else if (rest[0] == '/')
@@ -102,6 +119,8 @@ namespace
             }
             else
             {
+                seenElement = true;
+
                 if (++depth > maxXmlDepth)
                     return false;
 

@@ -51,7 +51,9 @@ TEST (CutTrimActions, GridSnappedCutsSplitOnTheBeat)
         EXPECT_EQ (f.track().clips.size(), c.splits ? 2 : 1) << c.click;
         EXPECT_EQ (f.project.undoHistory.canUndo(), c.splits) << c.click;
         if (c.splits)
+        {
             EXPECT_DOUBLE_EQ (clip->getLength(), c.expectedCut) << c.click;
+        }
     }
 }
 

@@ -165,6 +165,10 @@ TEST_F (LightEffectFileTest, ReadStatuses)
         { write ("dtd.corv", "<?xml version=\"1.0\"?><!DOCTYPE LightEffect [<!ENTITY a \"&a;\">]><LightEffect effectName=\"&a;\"/>"),
           lightEffectFileUnreadable },
         { write ("deep.corv", deep), lightEffectFileUnreadable },
+        { writeBytes ("reference-at-end.corv", "<LightEffect effectName=\"a&#x"), lightEffectFileUnreadable },
+        { writeBytes ("unknown-reference.corv", "<LightEffect effectName=\"&nbsp;\"/>"), lightEffectFileUnreadable },
+        { writeBytes ("huge-reference.corv", "<LightEffect effectName=\"&#x110000;\"/>"), lightEffectFileUnreadable },
+        { writeBytes ("references.corv", "<LightEffect version=\"14\" effectName=\"&amp;&#65;&#x42;&lt;\"/>"), lightEffectFileRead },
         { write ("newer.corv", "<LightEffect version=\"15\"/>"), lightEffectFileTooNew },
         { write ("current.corv", "<LightEffect version=\"14\" effectName=\"Kept\"/>"), lightEffectFileRead },
         { writeBytes ("badutf8.corv", "<LightEffect effectName=\"\xc3\"/>\xf4"), lightEffectFileRead },
@@ -174,6 +178,7 @@ TEST_F (LightEffectFileTest, ReadStatuses)
         read (c.file, c.status);
 
     EXPECT_EQ (read (tempFolder.getChildFile ("current.corv"))->name, "Kept");
+    EXPECT_EQ (read (tempFolder.getChildFile ("references.corv"))->name, "&AB<");
 }
 
 TEST_F (LightEffectFileTest, DamagedContentStillReads)

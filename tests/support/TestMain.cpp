@@ -1,3 +1,5 @@
+#include "engine/AudioServices.h"
+
 #include <gtest/gtest.h>
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -24,6 +26,10 @@ int main (int argc, char** argv)
     int result = 0;
     {
         juce::ScopedJuceInitialiser_GUI juce;
+        // No test opens a real audio device by accident: the test command runs a JACK server, whose
+        // audio thread would otherwise call players that tests pull blocks from by hand. The JACK
+        // test puts the real device types back itself.
+        corvane::AudioServices::setDeviceTypeFactory ([] (juce::OwnedArray<juce::AudioIODeviceType>&) {});
         result = RUN_ALL_TESTS();
         juce::DeletedAtShutdown::deleteAll();
     }
