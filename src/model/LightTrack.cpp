@@ -72,20 +72,7 @@ LightClip* LightTrack::findClipAt (double time) const
 void LightTrack::removeClipsInRange (double from, double to, const std::unordered_set<const LightClip*>& keep,
                                      const std::function<void (std::unique_ptr<LightClip>, double)>& receiver)
 {
-    juce::Array<LightClip*> doomed;
-
-    for (auto* clip : clips)
-        if (keep.count (clip) == 0 && clip->getEnd() > from + lightRangeTolerance && clip->start < to - lightRangeTolerance)
-            doomed.add (clip);
-
-    for (auto* clip : doomed)
-    {
-        auto owned = removeClip (clip);
-        const auto start = owned->start;
-
-        if (receiver)
-            receiver (std::move (owned), start);
-    }
+    takeItemsInRange (*this, clips, from, to, lightRangeTolerance, keep, receiver);
 }
 
 //==============================================================================

@@ -56,20 +56,7 @@ std::unique_ptr<Clip> Track::removeClip (Clip* clip)
 void Track::removeClipsInRange (double from, double to, const std::unordered_set<const Clip*>& keep,
                                 const std::function<void (std::unique_ptr<Clip>, double)>& receiver)
 {
-    juce::Array<Clip*> doomed;
-
-    for (auto* clip : clips)
-        if (keep.count (clip) == 0 && clip->getEnd() > from + clipRangeTolerance && clip->start < to - clipRangeTolerance)
-            doomed.add (clip);
-
-    for (auto* clip : doomed)
-    {
-        auto owned = removeClip (clip);
-        const auto start = owned->start;
-
-        if (receiver)
-            receiver (std::move (owned), start);
-    }
+    takeItemsInRange (*this, clips, from, to, clipRangeTolerance, keep, receiver);
 }
 
 void Track::setVolume (double newVolume)

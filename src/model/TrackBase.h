@@ -3,6 +3,10 @@
 #include <juce_core/juce_core.h>
 #include <juce_graphics/juce_graphics.h>
 
+#include <functional>
+#include <memory>
+#include <unordered_set>
+
 namespace corvane
 {
 
@@ -70,5 +74,28 @@ public:
     virtual void drawContent (juce::Graphics& g, juce::Rectangle<float> area, double from, double to,
                               juce::Colour colour) const = 0;
 };
+
+/** Takes off the track every item that overlaps (from, to) by more than the tolerance, except the
+    kept ones, and hands each to the receiver with its start. Sound and light tracks share this. */
+template <typename TrackType, typename ItemType>
+void takeItemsInRange (TrackType& track, const juce::OwnedArray<ItemType>& items, double from, double to,
+                       double tolerance, const std::unordered_set<const ItemType*>& keep,
+                       const std::function<void (std::unique_ptr<ItemType>, double)>& receiver)
+{
+    juce::Array<ItemType*> doomed;
+
+    for (auto* item : items)
+        if (keep.count (item) == 0 && item->getEnd() > from + tolerance && item->start < to - tolerance)
+            doomed.add (item);
+
+    for (auto* item : doomed)
+    {
+        auto owned = track.removeClip (item);
+        const auto start = owned->start;
+
+        if (receiver)
+            receiver (std::move (owned), start);
+    }
+}
 
 } // namespace corvane
