@@ -118,7 +118,12 @@ std::uint64_t LightEffectPlayer::addInstance (const BakedLightEffectPtr& baked, 
 
 std::uint64_t LightEffectPlayer::play (BakedLightEffectPtr baked, int mode, double startOffset, LightOrigin origin)
 {
-    if (mode == LightTrack::clear)
+    return play (std::move (baked), mode, startOffset, origin, true);
+}
+
+std::uint64_t LightEffectPlayer::play (BakedLightEffectPtr baked, int mode, double startOffset, LightOrigin origin, bool clearsFirst)
+{
+    if (mode == LightTrack::clear && clearsFirst)
         instances.clear();
 
     const bool wasEmpty = instances.empty();

@@ -59,6 +59,9 @@ public:
     /** Starts an effect; returns its instance id, 0 when the effect has nothing to show. Mode 0
         (clear) removes every running instance first. */
     std::uint64_t play (BakedLightEffectPtr baked, int mode, double startOffset, LightOrigin origin);
+    /** As above; clearsFirst false lets a further instance of one start keep mode 0 without
+        removing the instances that start just made. */
+    std::uint64_t play (BakedLightEffectPtr baked, int mode, double startOffset, LightOrigin origin, bool clearsFirst);
     std::uint64_t play (BakedLightEffectPtr baked, int mode, double startOffset);
     std::uint64_t play (BakedLightEffectPtr baked, double startOffset);
 

@@ -29,6 +29,15 @@ bool allowStep (Step step)
     return hook == nullptr || hook (step);
 }
 
+bool flushToDevice (juce::FileOutputStream& out)
+{
+    if (! allowStep (Step::flush))
+        return false;
+
+    out.flush(); // our buffer, then the operating system's (fsync)
+    return out.getStatus().wasOk();
+}
+
 bool syncFolder (const juce::File& folder)
 {
     if (! allowStep (Step::syncFolder))

@@ -25,6 +25,9 @@ void setStepHook (std::function<bool (Step)> hook);
 
 bool allowStep (Step step);
 
+/** Flushes the stream's buffer and the operating system's (fsync); false when either failed. */
+bool flushToDevice (juce::FileOutputStream& out);
+
 /** Writes the folder's entry list to the storage device, so a rename in it survives a power cut.
     True where the platform has no such operation. */
 bool syncFolder (const juce::File& folder);

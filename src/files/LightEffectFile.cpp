@@ -3,6 +3,7 @@
 #include "files/LightContentTree.h"
 #include "files/LightContentValues.h"
 #include "files/ProjectFormat.h"
+#include "files/ProjectMigration.h"
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
 
@@ -228,14 +229,6 @@ namespace
             removeSongColourLinks (child);
     }
 
-    void makeSpansEffectExplicit (juce::ValueTree& node)
-    {
-        if (node.hasType (ModelIds::ColourEffect))
-            node.setProperty (ModelIds::spansEffect, readBool (node, ModelIds::spansEffect, false), nullptr);
-
-        for (auto child : node)
-            makeSpansEffectExplicit (child);
-    }
 } // namespace
 
 juce::ValueTree lightEffectToTreeWithDependencies (LightEffect& effect,
@@ -284,15 +277,6 @@ juce::String effectFileBaseName (const juce::String& path)
     const auto nameStart = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1;
     const auto lastDot = path.lastIndexOfChar ('.');
     return lastDot > nameStart ? path.substring (nameStart, lastDot) : path.substring (nameStart);
-}
-
-void upgradeLightEffectColours (juce::ValueTree& tree)
-{
-    if (getFormatVersion (tree) > currentFormatVersion - 1)
-        return;
-
-    makeSpansEffectExplicit (tree);
-    tree.setProperty (ModelIds::version, currentFormatVersion, nullptr);
 }
 
 juce::ValueTree readLightEffectTree (const juce::File& file)
@@ -370,7 +354,7 @@ void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>&
             if (! referenced.isValid() || getFormatVersion (referenced) > currentFormatVersion)
                 continue;
 
-            upgradeLightEffectColours (referenced);
+            upgradeLightEffectTree (referenced);
             pathsBeingUpgraded.insert (path);
             upgradeEffectFileReferences (referenced, pathsBeingUpgraded);
             pathsBeingUpgraded.erase (path);
@@ -419,7 +403,7 @@ std::unique_ptr<LightEffect> readLightEffectFile (const juce::File& file, int& s
         return nullptr;
     }
 
-    upgradeLightEffectColours (tree);
+    upgradeLightEffectTree (tree);
 
     if (version <= 6)
     {

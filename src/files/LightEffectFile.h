@@ -35,10 +35,6 @@ juce::ValueTree readLightEffectTree (const juce::File& file);
     "LightChildList" and points the placements at it by id. pathsBeingUpgraded ends cycles. */
 void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded);
 
-/** Every "ColourEffect" node gets "spansEffect" written out (false when missing) and "version"
-    becomes current, for light effect trees of format 13 and below. */
-void upgradeLightEffectColours (juce::ValueTree& tree);
-
 /** The text after the last path separator, up to the last dot when one follows it. */
 juce::String effectFileBaseName (const juce::String& path);
 

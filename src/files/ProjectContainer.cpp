@@ -46,15 +46,6 @@ namespace
         return fileWriting::allowStep (Step::writeBytes) && out.write (data, size);
     }
 
-    bool flushToDevice (juce::FileOutputStream& out)
-    {
-        if (! fileWriting::allowStep (Step::flush))
-            return false;
-
-        out.flush(); // our buffer, then the operating system's (fsync)
-        return out.getStatus().wasOk();
-    }
-
     std::unique_ptr<juce::FileOutputStream> openForWriting (const juce::File& file)
     {
         if (! fileWriting::allowStep (Step::openFile))
@@ -162,10 +153,10 @@ namespace
 
         // The header goes last, after the rest is on the device: a file cut short before it
         // has no magic and is never mistaken for a project.
-        if (! flushToDevice (out))
+        if (! fileWriting::flushToDevice (out))
             return false;
 
-        return ProjectContainer::writeHeader (out, header) && flushToDevice (out);
+        return ProjectContainer::writeHeader (out, header) && fileWriting::flushToDevice (out);
     }
 }
 
@@ -455,13 +446,13 @@ bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::St
 
     if (! seekTo (*out, offset)
         || ! writeBytes (*out, text.toRawUTF8(), (size_t) textLength)
-        || ! flushToDevice (*out))
+        || ! fileWriting::flushToDevice (*out))
         return false;
 
     const auto nextSequence = juce::jmax (header.slotA.sequence, header.slotB.sequence) + 1;
     (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
 
-    return writeHeader (*out, header) && flushToDevice (*out);
+    return writeHeader (*out, header) && fileWriting::flushToDevice (*out);
 }
 
 //==============================================================================

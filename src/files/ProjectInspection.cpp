@@ -1,8 +1,8 @@
 #include "files/ProjectInspection.h"
 
-#include "files/LightEffectFile.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectFormat.h"
+#include "files/ProjectMigration.h"
 #include "model/ModelIds.h"
 
 namespace corvane
@@ -12,23 +12,6 @@ namespace
 {
 // Projects before this format named their light effects by file path.
 constexpr int firstFormatWithoutEffectFiles = 7;
-
-void collectValues (const juce::ValueTree& node, const juce::Identifier& property, juce::StringArray& values)
-{
-    auto value = node[property].toString();
-    if (value.isNotEmpty())
-        values.add (value);
-
-    for (const auto& child : node)
-        collectValues (child, property, values);
-}
-
-juce::StringArray collectValues (const juce::ValueTree& node, const juce::Identifier& property)
-{
-    juce::StringArray values;
-    collectValues (node, property, values);
-    return values;
-}
 } // namespace
 
 void collectUnreadableEffectFiles (const juce::String& path, std::set<juce::String>& visited,
@@ -37,19 +20,18 @@ void collectUnreadableEffectFiles (const juce::String& path, std::set<juce::Stri
     if (path.isEmpty() || ! juce::File::isAbsolutePath (path) || ! visited.insert (path).second)
         return;
 
-    const juce::File file (path);
-    const auto effect = readLightEffectTree (file);
+    const auto effect = readLightEffectTreeFile (path);
 
-    if (! effect.isValid() || ! effect.hasType (ModelIds::LightEffect))
+    if (! effect.isValid())
         return;
 
     if (getFormatVersion (effect) > currentFormatVersion)
     {
-        unreadable.add (file.getFileNameWithoutExtension());
+        unreadable.add (juce::File (path).getFileNameWithoutExtension());
         return;
     }
 
-    for (auto& reference : collectValues (effect, ModelIds::effectFile))
+    for (auto& reference : collectPropertyValues (effect, ModelIds::effectFile))
         collectUnreadableEffectFiles (reference, visited, unreadable);
 }
 
@@ -73,7 +55,7 @@ ProjectFileInfo inspectProjectFile (const juce::File& file)
     if (info.formatVersion < firstFormatWithoutEffectFiles)
     {
         std::set<juce::String> visited;
-        for (auto& path : collectValues (tree, ModelIds::lightEffectFile))
+        for (auto& path : collectPropertyValues (tree, ModelIds::lightEffectFile))
             collectUnreadableEffectFiles (path, visited, info.unreadableEffects);
     }
 

@@ -4,10 +4,13 @@
 #include "files/LightTreeCodec.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectFormat.h"
+#include "files/ProjectMigration.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
 #include "model/ProjectTree.h"
 #include "model/SongPalette.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
 
 #include <locale>
 #include <sstream>
@@ -134,6 +137,85 @@ std::vector<PlacedAudio> placeAsTheyAre (const std::vector<MediaRef>& media)
 
     return placed;
 }
+
+// Embedded audio counts as at hand only while its whole byte range can still be read.
+bool embeddedBytesAtHand (const MediaRef& ref)
+{
+    if (! ref.isEmbedded())
+        return true; // external audio that is gone is left out by the container write
+
+    const auto in = ref.createInputStream();
+    return in != nullptr && in->getTotalLength() == ref.length;
+}
+
+std::shared_ptr<AudioFileData> findHeldAudio (MediaCache& cache, const MediaRef& ref)
+{
+    for (const auto& clip : cache.getPool())
+        if (clip != nullptr && clip->media.id == ref.id && clip->audio != nullptr && clip->audio->lengthInSamples > 0)
+            return clip->audio;
+
+    auto cached = cache.getAudioData (ref);
+    return cached != nullptr && cached->lengthInSamples > 0 ? cached : nullptr;
+}
+
+bool writeHeldAudio (const AudioFileData& audio, const juce::File& file)
+{
+    const auto channels = audio.samples.getNumChannels();
+    const auto length = (int) juce::jmin ((juce::int64) audio.samples.getNumSamples(), audio.lengthInSamples);
+
+    if (channels <= 0 || length <= 0)
+        return false;
+
+    auto out = std::make_unique<juce::FileOutputStream> (file);
+
+    if (out->failedToOpen())
+        return false;
+
+    juce::WavAudioFormat wav;
+    // 32 bits: the WAV writer stores floats, so the samples are kept exactly.
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), audio.sampleRate,
+                                                                          (unsigned int) channels, 32, {}, 0));
+    if (writer == nullptr)
+        return false;
+
+    out.release();
+    const bool written = writer->writeFromAudioSampleBuffer (audio.samples, 0, length);
+    writer.reset();
+
+    return written && file.getSize() >= (juce::int64) channels * length * 4;
+}
+
+/** When the project file was moved or deleted while open, the bytes of its embedded audio are
+    gone, but the decoded audio is still held: that is written out instead, so the project can
+    still be saved. False when some audio can be had neither way. */
+bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
+                          std::vector<std::unique_ptr<juce::TemporaryFile>>& heldFiles)
+{
+    for (auto& ref : media)
+    {
+        if (embeddedBytesAtHand (ref))
+            continue;
+
+        const auto audio = findHeldAudio (cache, ref);
+        auto temp = std::make_unique<juce::TemporaryFile> (".wav");
+
+        if (audio == nullptr || ! writeHeldAudio (*audio, temp->getFile()))
+            return false;
+
+        MediaRef held;
+        held.id = ref.id;
+        held.name = placeAsTheyAre ({ ref }).front().name;
+        held.externalPath = temp->getFile().getFullPathName();
+
+        if (held.name.isEmpty())
+            held.name = "Audio";
+
+        ref = held;
+        heldFiles.push_back (std::move (temp));
+    }
+
+    return true;
+}
 } // namespace
 
 juce::ValueTree buildProjectTree (const ProjectContext& project)
@@ -190,7 +272,7 @@ int saveProject (ProjectContext& project)
     auto tree = buildProjectTree (project);
     auto clipPool = tree.getChildWithName (ModelIds::ClipPool);
 
-    const auto media = project.mediaCache.getMediaRefs();
+    auto media = project.mediaCache.getMediaRefs();
     writePlacedAudioRanges (clipPool, placeAsTheyAre (media));
 
     const auto text = tree.toXmlString();
@@ -198,6 +280,11 @@ int saveProject (ProjectContext& project)
     if (ProjectContainer::canUpdateInPlace (file, media, (juce::int64) text.getNumBytesAsUTF8())
         && ProjectContainer::updateTextInPlace (file, text))
         return saveResult::saved;
+
+    std::vector<std::unique_ptr<juce::TemporaryFile>> heldAudioFiles;
+
+    if (! substituteLostAudio (project.mediaCache, media, heldAudioFiles))
+        return saveResult::failed;
 
     std::vector<PlacedAudio> kept;
 
@@ -226,7 +313,7 @@ int loadProject (ProjectContext& project, const juce::File& file, bool upgradeOl
     if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
         return loadResult::noSuchFile;
 
-    const auto tree = readProjectTree (file);
+    auto tree = readProjectTree (file);
 
     if (! tree.isValid() || ! tree.hasType (ModelIds::DaredorAzazect))
         return loadResult::notAProject;
@@ -236,10 +323,12 @@ int loadProject (ProjectContext& project, const juce::File& file, bool upgradeOl
     if (version > currentFormatVersion)
         return loadResult::newerFormat;
 
-    // Older trees are read only after their upgrade; until one is at hand here, reading such a
-    // tree as current (and then saving it over the original) would corrupt the project.
-    if (version < currentFormatVersion)
+    if (version < currentFormatVersion && ! upgradeOlder)
         return loadResult::upgradeNotAllowed;
+
+    // An old project is changed only once a checked copy of it lies beside it.
+    if (upgradeOlder && upgradeProjectTreeChecked (tree, file) == ProjectUpgradeOutcome::backupFailed)
+        return loadResult::upgradeFailed;
 
     project.filePath = file.getFullPathName();
 

@@ -15,6 +15,7 @@ namespace loadResult
     constexpr int notAProject = 2;
     constexpr int newerFormat = 3;
     constexpr int upgradeNotAllowed = 4;
+    constexpr int upgradeFailed = 6; // no backup copy could be made, so the old file was left alone
 }
 
 /** Results of saveProject. */

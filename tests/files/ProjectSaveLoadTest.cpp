@@ -1,8 +1,12 @@
 #include "files/FileWriteSteps.h"
+#include "files/LightTestEffects.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
+#include "model/LightEffect.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
+#include "model/SongPalette.h"
+#include "model/media/MediaTestSupport.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -207,6 +211,141 @@ TEST_F (ProjectSaveLoadTest, LoadingWithUpgradeRewritesACurrentProject)
     EXPECT_FALSE (project.undoHistory.isUnsaved());
     EXPECT_TRUE (ProjectContainer::isContainerFile (file));
     EXPECT_EQ (readProjectTree (file)[ModelIds::songName].toString(), "Plain");
+}
+
+// A project with every kind of content: two tracks of clips over two sounds of one embedded
+// audio file, light effects with sub-effects and song colour links, pad bindings on two pages,
+// play and learn settings, panel layouts and saved views.
+class WholeProjectTest : public ProjectSaveLoadTest
+{
+protected:
+    void fill (ProjectContext& project)
+    {
+        wav = test::writeTestWav (tempFolder.getChildFile ("Song.wav"), 24000, 2, 48000.0);
+
+        project.songName = "Whole";
+        project.songArtist = "Band";
+        project.activeMode = AppMode::create;
+        project.bpm = 97.5;
+        project.playingSongSpeed = 0.75;
+        project.lightPressedButtons = true;
+        project.pressedButtonColour = juce::Colour (0xff00ff00);
+        project.dontAdvanceOnMistake = true;
+        project.playHelperCorrectionMs = 80.0;
+        project.learningCheckpoints = { 1.5, 2.25 };
+        project.activeCheckpointIndex = 1;
+        project.panelLayouts["lights"] = { 0.25, 0.75 };
+        project.createEditorState.zoomLevel = 3.0;
+        project.learnEditorState.followPlayhead = false;
+
+        PaletteSlot songColour;
+        songColour.number = 1;
+        songColour.effect = ColourEffect (juce::Colour (0xff102030));
+        project.lightEffects.setSongColours ({ songColour });
+
+        auto* glow = project.lightEffects.insertEffect (test::makeRichEffect(), 0);
+        auto* blink = project.lightEffects.insertEffect (test::makeSimpleEffect ("Blink"), 1);
+        auto* linked = project.lightEffects.insertEffect (test::makeSimpleEffect ("Linked"), 2);
+        linked->palette.getReference (0).songColour = songColour.slotId;
+
+        auto* sound = project.mediaCache.createSoundClip (project.mediaCache.makeExternalRef (wav));
+        sound->end = 0.25;
+        auto* other = project.mediaCache.createSoundClip (sound->media);
+        other->start = 0.25;
+
+        auto* first = project.tracks.addTrack();
+        auto* a = first->addClip (sound, 0.0);
+        a->setLightContent (glow);
+        a->setLightLength (0.75);
+        a->trigger.stopOtherSounds = true;
+        a->trigger.soundFadeInMs = 20.0;
+        auto* b = first->addClip (other, 1.0);
+        b->setLightContent (blink);
+        b->setVolume (0.5);
+        auto* c = project.tracks.addTrack()->addClip (sound, 2.0);
+        c->setLightContent (linked);
+
+        ASSERT_TRUE (project.launchpad.addPage());
+        project.launchpad.getCell ({ 0, 1, 1 })->addClip (a);
+        project.launchpad.getCell ({ 0, 1, 1 })->addClip (b);
+        project.launchpad.getCell ({ 1, 8, 8 })->addClip (c);
+
+        updateSongColourCopies (project, true);
+    }
+
+    juce::File wav;
+};
+
+TEST_F (WholeProjectTest, AWholeProjectSurvivesASaveAndLoad)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile ("Whole.corvproj");
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+    ASSERT_TRUE (wav.deleteFile()); // the audio lives in the project file now
+
+    ProjectContext loaded;
+    ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
+
+    const auto saved = buildProjectTree (project);
+    const auto reloaded = buildProjectTree (loaded);
+    EXPECT_TRUE (reloaded.isEquivalentTo (saved)) << reloaded.toXmlString() << "\n---\n" << saved.toXmlString();
+    EXPECT_EQ (loaded.lightEffects.getNumEffects(), 3);
+    EXPECT_EQ (loaded.launchpad.getNumPages(), project.launchpad.getNumPages());
+    ASSERT_EQ (loaded.tracks.getNumTracks(), 2);
+
+    const auto& pool = loaded.mediaCache.getPool();
+    ASSERT_FALSE (pool.empty());
+    ASSERT_NE (pool.front()->audio, nullptr);
+    EXPECT_EQ (pool.front()->audio->lengthInSamples, 24000);
+    EXPECT_NEAR (pool.front()->audio->samples.getSample (1, 21), 0.42f, 1.0e-3f);
+
+    // Saved again unchanged (in place), the project reads the same.
+    ASSERT_EQ (saveProject (loaded), saveResult::saved);
+    EXPECT_TRUE (buildProjectTree (loaded).isEquivalentTo (saved));
+}
+
+TEST_F (WholeProjectTest, AProjectWhoseFileWentAwayStillSavesTheAudioItHolds)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile ("Whole.corvproj");
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+    ASSERT_TRUE (wav.deleteFile());
+    const auto expected = buildProjectTree (project);
+
+    // Moved away while open: both a save to the old place and a save elsewhere work.
+    const auto moved = tempFolder.getChildFile ("Moved.corvproj");
+    ASSERT_TRUE (file.moveFileTo (moved));
+    ASSERT_TRUE (moved.deleteFile());
+
+    for (auto target : { file, tempFolder.getChildFile ("Elsewhere/Copy.corvproj") })
+    {
+        SCOPED_TRACE (target.getFullPathName());
+        ASSERT_EQ (saveProjectToFile (project, target), saveResult::saved);
+
+        ProjectContext loaded;
+        ASSERT_EQ (loadProject (loaded, target, false), loadResult::loaded);
+        const auto& pool = loaded.mediaCache.getPool();
+        ASSERT_FALSE (pool.empty());
+        EXPECT_EQ (pool.front()->audio->lengthInSamples, 24000);
+        EXPECT_NEAR (pool.front()->audio->samples.getSample (1, 21), 0.42f, 1.0e-3f);
+        EXPECT_TRUE (buildProjectTree (loaded).getChildWithName (ModelIds::TrackList)
+                         .isEquivalentTo (expected.getChildWithName (ModelIds::TrackList)));
+        ASSERT_TRUE (target.deleteFile());
+    }
+
+    // Audio that is neither in a file nor usable in memory: the save fails and names nothing.
+    auto broken = std::make_shared<AudioFileData>();
+    broken->lengthInSamples = 10; // claims audio but holds no channels
+    for (auto& clip : project.mediaCache.getPool())
+        clip->audio = broken;
+
+    const auto mediaBefore = project.mediaCache.getPool().front()->media;
+    EXPECT_EQ (saveProjectToFile (project, file), saveResult::failed);
+    EXPECT_FALSE (file.exists());
+    EXPECT_EQ (project.mediaCache.getPool().front()->media.containerPath, mediaBefore.containerPath);
+    EXPECT_EQ (project.mediaCache.getPool().front()->media.offset, mediaBefore.offset);
 }
 
 } // namespace

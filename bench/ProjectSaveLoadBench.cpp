@@ -1,0 +1,158 @@
+// Saving and loading a mid-sized project: 200 clips over one 10 MB song, 50 light effects with
+// frames, pad bindings. The full save copies the audio; the in-place save writes only the tree.
+#include "files/ProjectSaveLoad.h"
+#include "model/LightEffect.h"
+#include "model/ProjectContext.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    using namespace corvane;
+
+    constexpr int numClips = 200;
+    constexpr int numEffects = 50;
+    constexpr int audioFrames = 10 * 1024 * 1024 / 4; // 16-bit stereo: 10 MB
+
+    juce::File writeSong (const juce::File& file)
+    {
+        juce::AudioBuffer<float> buffer (2, audioFrames);
+        juce::Random random (7);
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < audioFrames; ++i)
+                buffer.setSample (c, i, random.nextFloat() * 2.0f - 1.0f);
+
+        auto out = std::make_unique<juce::FileOutputStream> (file);
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), 48000.0, 2, 16, {}, 0));
+        out.release();
+        writer->writeFromAudioSampleBuffer (buffer, 0, audioFrames);
+        return file;
+    }
+
+    std::unique_ptr<LightEffect> makeEffect (int index)
+    {
+        auto effect = std::make_unique<LightEffect> ("Effect " + juce::String (index));
+        const auto slot = effect->addPaletteSlot();
+        auto* track = effect->tracks.addNewTrack();
+
+        for (int f = 0; f < 8; ++f)
+        {
+            auto* frame = effect->addFrame (std::make_unique<LightFrame> ("Frame " + juce::String (f)));
+            for (int p = 0; p < 16; ++p)
+                frame->setPixel (1 + (p + f) % 8, 1 + p / 2 % 8, slot, false);
+            track->createClip (frame, f * 0.125, 0.125);
+        }
+
+        effect->updateDuration();
+        return effect;
+    }
+
+    struct Fixture
+    {
+        Fixture()
+        {
+            folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-project-bench", {});
+            folder.createDirectory();
+            song = writeSong (folder.getChildFile ("song.wav"));
+            fill (project);
+            saveProjectToFile (project, saved());
+        }
+
+        ~Fixture() { folder.deleteRecursively(); }
+
+        void fill (ProjectContext& p)
+        {
+            p.songName = "Bench";
+
+            for (int i = 0; i < numEffects; ++i)
+                p.lightEffects.insertEffect (makeEffect (i), i);
+
+            const auto ref = p.mediaCache.makeExternalRef (song);
+            std::vector<Track*> tracks;
+            for (int t = 0; t < 4; ++t)
+                tracks.push_back (p.tracks.addTrack());
+
+            const double songLength = audioFrames / 48000.0;
+
+            for (int i = 0; i < numClips; ++i)
+            {
+                auto* sound = p.mediaCache.createSoundClip (ref);
+                sound->start = songLength * i / numClips;
+                sound->end = songLength * (i + 1) / numClips;
+
+                auto* clip = tracks[(size_t) (i % 4)]->addClip (sound, sound->start);
+                clip->setLightContent (p.lightEffects.getEffect (i % numEffects));
+                p.launchpad.getCell ({ 0, 1 + i % 8, 1 + i / 8 % 8 })->addClip (clip);
+            }
+        }
+
+        juce::File saved() const { return folder.getChildFile ("Saved.corvproj"); }
+
+        juce::File folder, song;
+        ProjectContext project;
+    };
+
+    Fixture& fixture()
+    {
+        static Fixture f;
+        return f;
+    }
+
+    // Alternating between two files: each save copies every embedded byte from the other one.
+    void fullSave (benchmark::State& state)
+    {
+        auto& f = fixture();
+        const juce::File targets[] = { f.folder.getChildFile ("A.corvproj"), f.folder.getChildFile ("B.corvproj") };
+        int next = 0;
+
+        for (auto _ : state)
+            if (saveProjectToFile (f.project, targets[next++ % 2]) != saveResult::saved)
+                state.SkipWithError ("save failed");
+
+        state.SetBytesProcessed (state.iterations() * audioFrames * 4);
+    }
+
+    void inPlaceSave (benchmark::State& state)
+    {
+        auto& f = fixture();
+        saveProjectToFile (f.project, f.saved());
+
+        for (auto _ : state)
+        {
+            f.project.songName = "Bench " + juce::String (state.iterations());
+            if (saveProject (f.project) != saveResult::saved)
+                state.SkipWithError ("save failed");
+        }
+    }
+
+    // A load into a fresh context, audio decoded included.
+    void load (benchmark::State& state)
+    {
+        auto& f = fixture();
+        const auto file = f.saved();
+        saveProjectToFile (f.project, file);
+
+        for (auto _ : state)
+        {
+            ProjectContext loaded;
+            if (loadProject (loaded, file, false) != loadResult::loaded)
+                state.SkipWithError ("load failed");
+            benchmark::DoNotOptimize (loaded.tracks.getNumTracks());
+        }
+    }
+
+    void buildTree (benchmark::State& state)
+    {
+        auto& f = fixture();
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (buildProjectTree (f.project).getNumChildren());
+    }
+}
+
+BENCHMARK (fullSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+BENCHMARK (inPlaceSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (load)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
+BENCHMARK (buildTree)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

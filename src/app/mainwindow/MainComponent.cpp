@@ -1,0 +1,258 @@
+#include "app/mainwindow/MainComponent.h"
+
+#include "app/startup/AppWindows.h"
+#include "model/ProjectContext.h"
+#include "modes/PlaceholderModeTab.h"
+#include "modes/create/AutoSamplingTab.h"
+#include "platform/Platform.h"
+#include "timeline/TrackTabBase.h"
+#include "ui/Theme.h"
+#include "ui/panels/ModeTab.h"
+
+namespace corvane
+{
+
+//==============================================================================
+void AppModeContentArea::resized()
+{
+    if (currentPage != nullptr)
+        currentPage->setBounds (0, 0, getWidth(), getHeight());
+}
+
+void AppModeContentArea::paint (juce::Graphics& g)
+{
+    g.fillAll (Theme::modeContentArea::background);
+}
+
+//==============================================================================
+MainComponent::MainComponent (ProjectContext& p)
+    : project (&p), commands (&p, this)
+{
+    lookAndFeel.setColour (juce::TooltipWindow::backgroundColourId, Theme::panelBackground);
+    lookAndFeel.setColour (juce::TooltipWindow::textColourId, Theme::text);
+    lookAndFeel.setColour (juce::TooltipWindow::outlineColourId, Theme::border);
+
+    autoSamplingOverlay.setAlwaysOnTop (true);
+    autoSamplingOverlay.setWantsKeyboardFocus (false);
+
+    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
+
+    commands.install (*this);
+
+    // Key presses that no view consumes end here, where the key map listens.
+    setWantsKeyboardFocus (true);
+
+    project->undoHistory.setFocusCallback ([this] (const UndoFocusRequest& request) { handleUndoFocus (request); });
+
+    addAndMakeVisible (topBar);
+    addAndMakeVisible (contentArea);
+    addAndMakeVisible (modeBar);
+
+    buildPages();
+
+    addChildComponent (autoSamplingOverlay);
+
+    if (auto* host = dynamic_cast<AutoSamplingHost*> (getPage ((int) AppMode::sample)))
+        autoSamplingTab = host->getAutoSamplingTab();
+
+    if (autoSamplingTab != nullptr)
+    {
+        autoSamplingOverlay.setUncoveredComponent (&autoSamplingTab->getComponent());
+        autoSamplingOverlay.onClick = [this] { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
+        autoSamplingTab->onRunStateChanged = [this] (int runState) { autoSamplingStateChanged (runState); };
+    }
+
+    auto callIfSet = [] (const std::function<void()>& fn) { if (fn) fn(); };
+    commands.onSave        = [this, callIfSet] { callIfSet (onSave); };
+    commands.onSaveAs      = [this, callIfSet] { callIfSet (onSaveAs); };
+    commands.onNewProject  = [this, callIfSet] { callIfSet (onNewProject); };
+    commands.onOpenProject = [this, callIfSet] { callIfSet (onOpenProject); };
+    commands.onOpenRecent  = [this, callIfSet] { callIfSet (onOpenRecent); };
+    commands.onRevealProject = [this] { revealProjectFile(); };
+    commands.onQuit = [] { requestApplicationQuit(); };
+    commands.onMenusChanged = [this]
+    {
+        topBar.setMenuItems ("File", commands.getFileMenuItems());
+        topBar.setMenuItems ("Edit", commands.getEditMenuItems());
+    };
+
+    settingsOverlay = std::make_unique<SettingsOverlay> (p, p.launchpad.getDevice(), commands);
+    addChildComponent (settingsOverlay.get());
+    settingsOverlay->onClose = [this] { commands.getCommandManager().commandStatusChanged(); };
+
+    topBar.onOpenSettings        = [this] { openSettings (SettingsOverlay::launchpadPage); };
+    topBar.onOpenProjectSettings = [this] { openSettings (SettingsOverlay::projectPage); };
+    topBar.onConfigureLaunchpad  = [this] { openSettings (SettingsOverlay::launchpadPage); };
+    topBar.onRefreshDevices      = [this]
+    {
+        if (settingsOverlay->refreshLaunchpadDevices)
+            settingsOverlay->refreshLaunchpadDevices();
+    };
+
+    topBar.setMenuItems ("File", commands.getFileMenuItems());
+    topBar.setMenuItems ("Edit", commands.getEditMenuItems());
+
+    modeBar.onModeChange = [this] (int mode) { switchMode (mode); };
+
+    project->tracks.rebakeOutdatedClipLights();
+
+    const auto startMode = (int) project->activeMode;
+    switchMode (startMode);
+    modeBar.setMode (startMode);
+
+    repaint();
+}
+
+MainComponent::~MainComponent()
+{
+    removeKeyListener (commands.getCommandManager().getKeyMappings());
+    juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
+    sendLookAndFeelChange();   // nothing here may keep pointing at the look-and-feel member
+
+    // The focus callback refers to this component; the next main window sets its own.
+    if (project != nullptr)
+        project->undoHistory.setFocusCallback (nullptr);
+
+    if (autoSamplingTab != nullptr)
+        autoSamplingTab->onRunStateChanged = nullptr;
+
+    settingsOverlay.reset();
+    contentArea.currentPage = nullptr;
+    pages.clear();
+}
+
+void MainComponent::buildPages()
+{
+    // Each mode shows a plain page until its own page is built.
+    for (int mode = 0; mode < numAppModes; ++mode)
+        pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
+
+    for (auto& [mode, page] : pages)
+        contentArea.addChildComponent (page.get());
+}
+
+PanelContainer* MainComponent::getPage (int mode) const
+{
+    const auto found = pages.find (mode);
+    return found != pages.end() ? found->second.get() : nullptr;
+}
+
+TrackTabBase* MainComponent::getActiveTrackTab()
+{
+    return activeTrackTab;
+}
+
+bool MainComponent::isInputBlocked()
+{
+    return autoSamplingActive || (settingsOverlay != nullptr && settingsOverlay->isVisible());
+}
+
+void MainComponent::openSettings (int pageId)
+{
+    settingsOverlay->setVisible (true);
+    settingsOverlay->toFront (true);
+    settingsOverlay->showPage (pageId, true);
+    settingsOverlay->grabKeyboardFocus();
+}
+
+void MainComponent::switchMode (int mode)
+{
+    auto* page = getPage (mode);
+
+    if (page == nullptr)
+        return;
+
+    currentMode = mode;
+    project->activeMode = (AppMode) mode;
+
+    if (page != contentArea.currentPage)
+    {
+        if (auto* old = contentArea.currentPage)
+        {
+            old->setVisible (false);
+
+            if (auto* oldTab = dynamic_cast<ModeTab*> (old))
+            {
+                oldTab->active = false;
+
+                if (auto* track = oldTab->getTrackTab())
+                    track->getPlayback().stop();
+
+                oldTab->modeHidden();
+            }
+        }
+
+        contentArea.currentPage = page;
+        page->setVisible (true);
+        page->setBounds (0, 0, contentArea.getWidth(), contentArea.getHeight());
+
+        if (auto* newTab = dynamic_cast<ModeTab*> (page))
+        {
+            newTab->active = true;
+            newTab->modeShown();
+        }
+    }
+
+    auto* tab = dynamic_cast<ModeTab*> (page);
+    activeTrackTab = tab != nullptr ? tab->getTrackTab() : nullptr;
+
+    commands.getCommandManager().commandStatusChanged();
+}
+
+void MainComponent::handleUndoFocus (const UndoFocusRequest& request)
+{
+    if (request.mode.has_value())
+    {
+        switchMode ((int) *request.mode);
+        modeBar.setMode ((int) *request.mode);
+    }
+
+    if (auto* tab = dynamic_cast<ModeTab*> (getPage (currentMode)))
+        tab->showUndoFocus (request);
+}
+
+void MainComponent::revealProjectFile()
+{
+    if (project->hasProjectFile())
+        platform::revealToUser (juce::File (project->filePath));
+}
+
+void MainComponent::autoSamplingStateChanged (int runState)
+{
+    if (runState == 2 || runState == 3)
+    {
+        autoSamplingOverlay.setVisible (true);
+        autoSamplingOverlay.toFront (false);
+        autoSamplingActive = true;
+    }
+    else
+    {
+        autoSamplingOverlay.setVisible (false);
+        autoSamplingActive = false;
+    }
+
+    commands.getCommandManager().commandStatusChanged();
+}
+
+void MainComponent::paint (juce::Graphics& g)
+{
+    g.fillAll (Theme::mainComponent::background);
+}
+
+void MainComponent::resized()
+{
+    const auto W = getWidth();
+    const auto H = getHeight();
+    const auto t = juce::jmin (H, topBarHeight);
+    const auto m = juce::jmin (H - t, modeBarHeight);
+
+    topBar.setBounds (0, 0, W, t);
+    modeBar.setBounds (0, H - m, W, m);
+    contentArea.setBounds (0, t, W, H - t - m);
+    autoSamplingOverlay.setBounds (0, 0, W, H);
+
+    if (settingsOverlay != nullptr)
+        settingsOverlay->setBounds (0, 0, W, H);
+}
+
+} // namespace corvane

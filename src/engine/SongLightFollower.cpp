@@ -1,0 +1,175 @@
+#include "engine/SongLightFollower.h"
+
+#include "engine/ClipOutputs.h"
+#include "engine/LightEffectPlayer.h"
+#include "engine/TrackPlayback.h"
+#include "model/Clip.h"
+#include "model/LaunchpadController.h"
+#include "model/LightEffect.h"
+#include "model/Track.h"
+
+#include <algorithm>
+
+namespace corvane
+{
+namespace
+{
+    constexpr double jumpBackSeconds = 0.05;
+    constexpr double jumpAheadSeconds = 0.5;
+}
+
+SongLightFollower::SongLightFollower (TrackPlayback& playbackToFollow, TrackList& tracks,
+                                      LightEffectPlayer& lightPlayer, LaunchpadController& launchpadController)
+    : playback (&playbackToFollow), trackList (&tracks), player (&lightPlayer), controller (&launchpadController)
+{
+}
+
+SongLightFollower::~SongLightFollower()
+{
+    stopTimer();
+    onStarted = nullptr;
+    onStopped = nullptr;
+}
+
+void SongLightFollower::stop()
+{
+    if (! following)
+        return;
+
+    following = false;
+    player->stopAll();
+    player->looping = savedLooping;
+
+    if (onStopped)
+        onStopped();
+}
+
+void SongLightFollower::suspend()
+{
+    if (! following)
+        return;
+
+    stop();
+    suspended = true;
+}
+
+void SongLightFollower::timerCallback()
+{
+    if (! playback->isPlaying())
+    {
+        stop();
+        suspended = false;
+        return;
+    }
+
+    if (suspended)
+        return;
+
+    const auto now = playback->getAudiblePosition();
+
+    if (! following)
+    {
+        following = true;
+        savedLooping = player->looping;
+
+        if (onStarted)
+            onStarted();
+
+        player->stopAll();
+        player->looping = false;
+        player->setSpeed (playback->getSpeed());
+        resync (now);
+        return;
+    }
+
+    if (player->speed != playback->getSpeed())
+        player->setSpeed (playback->getSpeed());
+
+    if (now < lastPosition - jumpBackSeconds || now > lastPosition + jumpAheadSeconds)
+    {
+        resync (now);
+        return;
+    }
+
+    if (now <= lastPosition)
+        return;
+
+    for (const auto& [start, clip] : collectClips())
+        if (lastPosition < start && start <= now)
+            startClipLight (*clip, now - start);
+
+    lastPosition = now;
+}
+
+std::vector<std::pair<double, Clip*>> SongLightFollower::collectClips() const
+{
+    std::vector<std::pair<double, Clip*>> entries;
+
+    for (auto* track : trackList->tracks)
+        for (auto* clip : track->clips)
+            if (clip->getLightEffect() != nullptr)
+                entries.emplace_back (clip->start, clip);
+
+    std::stable_sort (entries.begin(), entries.end(),
+                      [] (const auto& a, const auto& b) { return a.first < b.first; });
+    return entries;
+}
+
+void SongLightFollower::resync (double t)
+{
+    player->stopAll();
+
+    for (const auto& [start, clip] : collectClips())
+        if (start <= t)
+            startClipLight (*clip, t - start);
+
+    lastPosition = t;
+}
+
+void SongLightFollower::startClipLight (Clip& clip, double offset)
+{
+    auto* effect = clip.getLightEffect();
+    if (effect == nullptr)
+        return;
+
+    auto& placement = clip.getLightPlacement();
+    placement.refreshBake();
+    const auto baked = placement.getBakedShared();
+
+    // Lights that would already have ended are not started.
+    if (baked == nullptr || offset >= baked->length)
+        return;
+
+    const auto mode = clip.trigger.lightBlendMode;
+
+    if (! effect->relativeToPress)
+    {
+        player->play (baked, mode, offset, LightOrigin {});
+        return;
+    }
+
+    auto buttons = boundButtonsForLight (clip, *controller);
+
+    if (buttons.empty())
+    {
+        player->play (baked, mode, offset, LightOrigin {});
+        return;
+    }
+
+    if (clip.trigger.multiButtonMode == ClipTriggerSettings::any)
+        buttons.resize (1);
+
+    bool first = true;
+
+    for (const auto& button : buttons)
+    {
+        const LightOrigin origin { button.x - effect->pressOriginX, button.y - effect->pressOriginY,
+                                   effect->sideButtonsLinked };
+
+        // A clearing light clears once, not once per pad, or only the last pad would stay lit.
+        player->play (baked, mode, offset, origin, first);
+        first = false;
+    }
+}
+
+} // namespace corvane

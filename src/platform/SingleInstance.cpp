@@ -1,0 +1,257 @@
+#include "platform/SingleInstance.h"
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+namespace corvane
+{
+namespace
+{
+    bool makeAddress (const juce::File& socketFile, sockaddr_un& address)
+    {
+        std::memset (&address, 0, sizeof (address));
+        address.sun_family = AF_UNIX;
+        const auto path = socketFile.getFullPathName().toStdString();
+        if (path.empty() || path.size() >= sizeof (address.sun_path))
+            return false;
+        std::memcpy (address.sun_path, path.c_str(), path.size());
+        return true;
+    }
+
+    bool peerIsSameUser (int descriptor)
+    {
+       #if defined (SO_PEERCRED)
+        ucred credentials {};
+        socklen_t length = sizeof (credentials);
+        if (getsockopt (descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &length) != 0)
+            return false;
+        return credentials.uid == getuid();
+       #else
+        uid_t uid = 0;
+        gid_t gid = 0;
+        return getpeereid (descriptor, &uid, &gid) == 0 && uid == getuid();
+       #endif
+    }
+
+    bool writeAll (int descriptor, const char* data, size_t size)
+    {
+        while (size > 0)
+        {
+            const auto written = ::send (descriptor, data, size, MSG_NOSIGNAL);
+            if (written < 0 && errno == EINTR)
+                continue;
+            if (written <= 0)
+                return false;
+            data += written;
+            size -= (size_t) written;
+        }
+        return true;
+    }
+}
+
+//==============================================================================
+class SingleInstance::Listener : private juce::Thread
+{
+public:
+    Listener (int socketDescriptor, std::function<void (const juce::String&)> callback)
+        : juce::Thread ("Single Instance"), descriptor (socketDescriptor), onPath (std::move (callback))
+    {
+        startThread();
+    }
+
+    ~Listener() override
+    {
+        signalThreadShouldExit();
+        stopThread (2000);
+        ::close (descriptor);
+        // Posted messages check this before calling back.
+        alive->store (false);
+    }
+
+private:
+    void run() override
+    {
+        while (! threadShouldExit())
+        {
+            pollfd waiting { descriptor, POLLIN, 0 };
+            if (::poll (&waiting, 1, 100) <= 0)
+                continue;
+
+            const int client = ::accept (descriptor, nullptr, nullptr);
+            if (client < 0)
+                continue;
+
+            if (peerIsSameUser (client))
+                handleClient (client);
+            ::close (client);
+        }
+    }
+
+    void handleClient (int client)
+    {
+        // One path and an end of stream; a slow or oversized sender is dropped.
+        std::string received;
+        char buffer[1024];
+        const auto deadline = juce::Time::getMillisecondCounter() + 1000;
+
+        while (received.size() <= (size_t) maxPathBytes && juce::Time::getMillisecondCounter() < deadline)
+        {
+            pollfd waiting { client, POLLIN, 0 };
+            if (::poll (&waiting, 1, 100) <= 0)
+                continue;
+            const auto count = ::recv (client, buffer, sizeof (buffer), 0);
+            if (count < 0 && errno == EINTR)
+                continue;
+            if (count <= 0)
+                break;
+            received.append (buffer, (size_t) count);
+        }
+
+        if (received.size() > (size_t) maxPathBytes || received.find ('\0') != std::string::npos
+            || ! juce::CharPointer_UTF8::isValidString (received.data(), (int) received.size()))
+            return;
+
+        const auto text = juce::String::fromUTF8 (received.data(), (int) received.size());
+        if (! isAcceptablePath (text))
+            return;
+
+        juce::MessageManager::callAsync ([flag = alive, callback = onPath, text]
+        {
+            if (flag->load() && callback)
+                callback (text);
+        });
+    }
+
+    int descriptor;
+    std::function<void (const juce::String&)> onPath;
+    std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
+};
+
+//==============================================================================
+SingleInstance::SingleInstance (const juce::File& lockFolder) : folder (lockFolder) {}
+
+SingleInstance::~SingleInstance()
+{
+    stopListening();
+
+    if (lockDescriptor >= 0)
+    {
+        if (primary)
+            getSocketFile().deleteFile();
+        ::flock (lockDescriptor, LOCK_UN);
+        ::close (lockDescriptor);
+    }
+}
+
+juce::File SingleInstance::getLockFile() const   { return folder.getChildFile ("Corvane.lock"); }
+juce::File SingleInstance::getSocketFile() const { return folder.getChildFile ("Corvane.socket"); }
+
+bool SingleInstance::acquire()
+{
+    if (primary)
+        return true;
+
+    if (! folder.isDirectory() && ! folder.createDirectory())
+        return true;   // nowhere to keep a lock: run on our own rather than not at all
+
+    if (lockDescriptor < 0)
+        lockDescriptor = ::open (getLockFile().getFullPathName().toRawUTF8(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+
+    if (lockDescriptor < 0)
+        return true;
+
+    primary = ::flock (lockDescriptor, LOCK_EX | LOCK_NB) == 0;
+    return primary;
+}
+
+bool SingleInstance::startListening (std::function<void (const juce::String&)> onPath)
+{
+    if (! primary || listener != nullptr)
+        return false;
+
+    sockaddr_un address;
+    const auto socketFile = getSocketFile();
+    if (! makeAddress (socketFile, address))
+        return false;
+
+    const int descriptor = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0)
+        return false;
+
+    // We hold the lock, so a socket file left here belongs to an instance that is gone.
+    ::unlink (address.sun_path);
+
+    const auto oldMask = ::umask (0077);
+    const bool bound = ::bind (descriptor, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    ::umask (oldMask);
+
+    if (! bound || ::chmod (address.sun_path, 0600) != 0 || ::listen (descriptor, 4) != 0)
+    {
+        ::close (descriptor);
+        return false;
+    }
+
+    listener = std::make_unique<Listener> (descriptor, std::move (onPath));
+    return true;
+}
+
+void SingleInstance::stopListening()
+{
+    listener.reset();
+}
+
+bool SingleInstance::isAcceptablePath (const juce::String& text)
+{
+    return text.isNotEmpty()
+        && (int) text.getNumBytesAsUTF8() <= maxPathBytes
+        && juce::File::isAbsolutePath (text)
+        && ! text.containsAnyOf ("\r\n")
+        && ! text.containsChar (0);
+}
+
+bool SingleInstance::sendToPrimary (const juce::File& lockFolder, const juce::String& absolutePath, int timeoutMs)
+{
+    if (! isAcceptablePath (absolutePath))
+        return false;
+
+    sockaddr_un address;
+    if (! makeAddress (lockFolder.getChildFile ("Corvane.socket"), address))
+        return false;
+
+    const auto deadline = juce::Time::getMillisecondCounter() + (juce::uint32) juce::jmax (0, timeoutMs);
+
+    for (;;)
+    {
+        const int descriptor = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (descriptor < 0)
+            return false;
+
+        if (::connect (descriptor, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
+        {
+            const auto utf8 = absolutePath.toStdString();
+            const bool sent = writeAll (descriptor, utf8.data(), utf8.size());
+            ::shutdown (descriptor, SHUT_WR);
+            ::close (descriptor);
+            return sent;
+        }
+
+        ::close (descriptor);
+
+        // The first instance may still be starting up.
+        if (juce::Time::getMillisecondCounter() >= deadline)
+            return false;
+        juce::Thread::sleep (50);
+    }
+}
+
+} // namespace corvane
