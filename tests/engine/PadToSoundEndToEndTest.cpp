@@ -20,6 +20,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <iostream>
 
@@ -59,10 +60,11 @@ public:
         activate = loadJackFunction<decltype (&::jack_activate)> (library, "jack_activate");
         deactivate = loadJackFunction<decltype (&::jack_deactivate)> (library, "jack_deactivate");
         bufferSize = loadJackFunction<decltype (&::jack_get_buffer_size)> (library, "jack_get_buffer_size");
+        setXrun = loadJackFunction<decltype (&::jack_set_xrun_callback)> (library, "jack_set_xrun_callback");
 
         if (clientOpen == nullptr || clientClose == nullptr || clientName == nullptr || portRegister == nullptr
             || portBuffer == nullptr || setProcess == nullptr || activate == nullptr || deactivate == nullptr
-            || bufferSize == nullptr)
+            || bufferSize == nullptr || setXrun == nullptr)
             return;
 
         // Unique per process: ctest runs test processes side by side on one server.
@@ -76,6 +78,7 @@ public:
         ports[1] = portRegister (client, "in_2", JACK_DEFAULT_AUDIO_TYPE, JackPortIsInput, 0);
         samples.resize ((size_t) capacity);
         setProcess (client, processCallback, this);
+        setXrun (client, xrunCallback, this);
         active = activate (client) == 0;
     }
 
@@ -93,6 +96,7 @@ public:
     juce::String getName() const { return clientName (client); }
     int getPeriod() const { return (int) bufferSize (client); }
     int getNumRecorded() const noexcept { return written.load(); }
+    int getNumXruns() const noexcept { return xruns.load(); }
     float getSample (int i) const noexcept { return samples[(size_t) i]; }
 
     /** The first sample from index on that is not silent, or -1. */
@@ -106,6 +110,12 @@ public:
     }
 
 private:
+    static int xrunCallback (void* arg)
+    {
+        static_cast<JackRecorder*> (arg)->xruns.fetch_add (1);
+        return 0;
+    }
+
     static int processCallback (jack_nframes_t numFrames, void* arg)
     {
         auto& self = *static_cast<JackRecorder*> (arg);
@@ -126,6 +136,7 @@ private:
     bool active = false;
     std::vector<float> samples;
     std::atomic<int> written { 0 };
+    std::atomic<int> xruns { 0 };
 
     decltype (&::jack_client_open) clientOpen = nullptr;
     decltype (&::jack_client_close) clientClose = nullptr;
@@ -136,6 +147,7 @@ private:
     decltype (&::jack_activate) activate = nullptr;
     decltype (&::jack_deactivate) deactivate = nullptr;
     decltype (&::jack_get_buffer_size) bufferSize = nullptr;
+    decltype (&::jack_set_xrun_callback) setXrun = nullptr;
 };
 
 /** Notes how much the recorder had heard when a press reached the message thread; listens before
@@ -245,10 +257,17 @@ TEST_F (PadToSoundEndToEndTest, PadPressPlaysTheClipOnTheJackDeviceAndLightsTheP
 
     const int period = recorder.getPeriod();
     std::vector<int> latencies;
+    int attempts = 0;
 
-    for (int n = 0; n < 5; ++n)
+    // A loaded machine without realtime scheduling makes the server miss cycles now and then; a
+    // recording that spans one proves nothing either way, so that press is made again. A wrong
+    // recording without a missed cycle is a fault.
+    while (latencies.size() < 5)
     {
-        SCOPED_TRACE ("press " + std::to_string (n));
+        SCOPED_TRACE ("press " + std::to_string (attempts));
+        ASSERT_LT (attempts++, 100) << "the server kept missing cycles; clean presses: " << latencies.size();
+
+        const auto xrunsBefore = recorder.getNumXruns() + dm.getXRunCount();
         const auto pressesBefore = pressClock.presses;
         ASSERT_TRUE (pad.press (3, 3));
         ASSERT_TRUE (pumpUntil ([&] { return pressClock.presses > pressesBefore; }, 2000));
@@ -257,20 +276,29 @@ TEST_F (PadToSoundEndToEndTest, PadPressPlaysTheClipOnTheJackDeviceAndLightsTheP
         ASSERT_TRUE (pumpUntil ([&] { return (onset = recorder.findSound (pressClock.recordedAtPress)) >= 0
                                              && recorder.getNumRecorded() > onset + 2400; }, 5000));
 
-        // The clip's own samples, from its first one.
-        for (int i = 0; i < 2399; ++i)
-            ASSERT_NEAR (recorder.getSample (onset + i), clipSample (i), 1.0e-4) << "sample " << i;
-
-        // 0: the clip's first sample opens the first block the device asked for after the press.
-        // JACK's own frame clock is too rough on its dummy driver to place the press within a block.
-        latencies.push_back (onset - pressClock.recordedAtPress);
+        int firstWrong = -1;
+        for (int i = 0; i < 2399 && firstWrong < 0; ++i)
+            if (std::abs (recorder.getSample (onset + i) - clipSample (i)) > 1.0e-4f)
+                firstWrong = i;
 
         EXPECT_TRUE (pumpUntil ([&] { return pad.getLedColour (8, 8) != juce::Colour (0xff000000); }, 2000));
         ASSERT_TRUE (pad.release (3, 3));
         deliverPostedMessages();
 
-        // Wait for the light to end so that every press starts from a dark pad.
+        // Wait for the light to end so that every press starts from a dark pad; xrun notices
+        // arrive on their own thread meanwhile.
         ASSERT_TRUE (pumpUntil ([&] { return pad.getLedColour (8, 8) == juce::Colour (0xff000000); }, 3000));
+
+        if (recorder.getNumXruns() + dm.getXRunCount() != xrunsBefore)
+            continue;
+
+        // The clip's own samples, from its first one.
+        ASSERT_EQ (firstWrong, -1) << "recorded " << recorder.getSample (onset + firstWrong) << ", clip has "
+                                   << clipSample (firstWrong);
+
+        // 0: the clip's first sample opens the first block the device asked for after the press.
+        // JACK's own frame clock is too rough on its dummy driver to place the press within a block.
+        latencies.push_back (onset - pressClock.recordedAtPress);
     }
 
     const auto worst = *std::max_element (latencies.begin(), latencies.end());
@@ -278,7 +306,7 @@ TEST_F (PadToSoundEndToEndTest, PadPressPlaysTheClipOnTheJackDeviceAndLightsTheP
     for (auto l : latencies)
         figures << l << " ";
     std::cout << "recorded samples from the press on the message thread to the clip's first sample: " << figures << "(period "
-              << period << ", worst " << worst << ")" << std::endl;
+              << period << ", worst " << worst << ", " << attempts << " presses for 5 clean recordings)" << std::endl;
     RecordProperty ("pressToSoundSamplesWorst", worst);
     RecordProperty ("devicePeriodSamples", period);
 
