@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstddef>
 #include <cstring>
 
 #include <fcntl.h>
@@ -17,15 +18,41 @@ namespace corvane
 {
 namespace
 {
-    bool makeAddress (const juce::File& socketFile, sockaddr_un& address)
+    struct SocketAddress
     {
-        std::memset (&address, 0, sizeof (address));
-        address.sun_family = AF_UNIX;
+        sockaddr_un address {};
+        socklen_t length = 0;
+        bool isFile = false;
+    };
+
+    /** The socket file in the folder; when its path is too long for a socket address, a name in
+        the abstract namespace made from the user and the folder, where file permissions do not
+        apply and both ends check who the peer is instead. */
+    bool makeAddress (const juce::File& socketFile, SocketAddress& out)
+    {
+        out = {};
+        out.address.sun_family = AF_UNIX;
         const auto path = socketFile.getFullPathName().toStdString();
-        if (path.empty() || path.size() >= sizeof (address.sun_path))
+        if (path.empty())
             return false;
-        std::memcpy (address.sun_path, path.c_str(), path.size());
+
+        if (path.size() < sizeof (out.address.sun_path))
+        {
+            std::memcpy (out.address.sun_path, path.c_str(), path.size());
+            out.length = (socklen_t) sizeof (out.address);
+            out.isFile = true;
+            return true;
+        }
+
+       #if JUCE_LINUX
+        const auto name = "corvane-" + std::to_string (getuid()) + "-"
+                        + juce::String::toHexString (juce::String (path).hashCode64()).toStdString();
+        std::memcpy (out.address.sun_path + 1, name.data(), name.size());
+        out.length = (socklen_t) (offsetof (sockaddr_un, sun_path) + 1 + name.size());
         return true;
+       #else
+        return false;
+       #endif
     }
 
     bool peerIsSameUser (int descriptor)
@@ -179,9 +206,8 @@ bool SingleInstance::startListening (std::function<void (const juce::String&)> o
     if (! primary || listener != nullptr)
         return false;
 
-    sockaddr_un address;
-    const auto socketFile = getSocketFile();
-    if (! makeAddress (socketFile, address))
+    SocketAddress address;
+    if (! makeAddress (getSocketFile(), address))
         return false;
 
     const int descriptor = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -189,13 +215,14 @@ bool SingleInstance::startListening (std::function<void (const juce::String&)> o
         return false;
 
     // We hold the lock, so a socket file left here belongs to an instance that is gone.
-    ::unlink (address.sun_path);
+    if (address.isFile)
+        ::unlink (address.address.sun_path);
 
     const auto oldMask = ::umask (0077);
-    const bool bound = ::bind (descriptor, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0;
+    const bool bound = ::bind (descriptor, reinterpret_cast<sockaddr*> (&address.address), address.length) == 0;
     ::umask (oldMask);
 
-    if (! bound || ::chmod (address.sun_path, 0600) != 0 || ::listen (descriptor, 4) != 0)
+    if (! bound || (address.isFile && ::chmod (address.address.sun_path, 0600) != 0) || ::listen (descriptor, 4) != 0)
     {
         ::close (descriptor);
         return false;
@@ -224,7 +251,7 @@ bool SingleInstance::sendToPrimary (const juce::File& lockFolder, const juce::St
     if (! isAcceptablePath (absolutePath))
         return false;
 
-    sockaddr_un address;
+    SocketAddress address;
     if (! makeAddress (lockFolder.getChildFile ("Corvane.socket"), address))
         return false;
 
@@ -236,8 +263,15 @@ bool SingleInstance::sendToPrimary (const juce::File& lockFolder, const juce::St
         if (descriptor < 0)
             return false;
 
-        if (::connect (descriptor, reinterpret_cast<sockaddr*> (&address), sizeof (address)) == 0)
+        if (::connect (descriptor, reinterpret_cast<sockaddr*> (&address.address), address.length) == 0)
         {
+            // The path goes only to our own user's instance.
+            if (! peerIsSameUser (descriptor))
+            {
+                ::close (descriptor);
+                return false;
+            }
+
             const auto utf8 = absolutePath.toStdString();
             const bool sent = writeAll (descriptor, utf8.data(), utf8.size());
             ::shutdown (descriptor, SHUT_WR);

@@ -9,8 +9,9 @@ namespace corvane
 {
 
 /** One running Corvane per user. The first process takes a lock file in `folder` and listens on a
-    local socket there (user-only permissions, peers of another user refused); a later process
-    finds the lock taken and hands its project path to the first one over that socket.
+    local socket there (user-only permissions, peers of another user refused; a folder too deep
+    for a socket file gets an abstract socket name instead); a later process finds the lock taken
+    and hands its project path to the first one over that socket, after checking it is the user's.
     Only a single absolute path of limited length is accepted; anything else is dropped. */
 class SingleInstance
 {

@@ -131,6 +131,30 @@ TEST_F (SingleInstanceTest, TheSocketIsTheUsersOnlyAndTakesOnlyOneAbsolutePath)
     EXPECT_EQ (received, juce::StringArray { "/songs/Ok.corvproj" });
 }
 
+TEST_F (SingleInstanceTest, AFolderTooDeepForASocketFileStillHandsOverThePath)
+{
+    auto deep = appDataFolder;
+    while (deep.getFullPathName().length() < 200)
+        deep = deep.getChildFile ("a rather long folder name");
+    ASSERT_TRUE (deep.createDirectory());
+
+    SingleInstance first (deep);
+    ASSERT_TRUE (first.acquire());
+    juce::StringArray received;
+    ASSERT_TRUE (first.startListening ([&] (const juce::String& path) { received.add (path); }));
+    EXPECT_FALSE (first.getSocketFile().exists());
+
+    // Another folder's instance is another name.
+    EXPECT_FALSE (SingleInstance::sendToPrimary (deep.getChildFile ("other"), "/songs/Elsewhere.corvproj", 100));
+    EXPECT_TRUE (SingleInstance::sendToPrimary (deep, "/songs/Deep.corvproj"));
+    EXPECT_TRUE (test::pumpUntil ([&] { return received.size() >= 1; }, 3000));
+    EXPECT_EQ (received, juce::StringArray { "/songs/Deep.corvproj" });
+
+    // The name goes with the listener.
+    first.stopListening();
+    EXPECT_FALSE (SingleInstance::sendToPrimary (deep, "/songs/Late.corvproj", 100));
+}
+
 TEST (SingleInstancePaths, AcceptsOneAbsolutePathOfLimitedLength)
 {
     struct Case { juce::String text; bool ok; };
