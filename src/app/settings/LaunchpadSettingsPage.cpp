@@ -1,5 +1,6 @@
 #include "app/settings/LaunchpadSettingsPage.h"
 
+#include "platform/midi/JuceMidiBackend.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
@@ -9,22 +10,14 @@ namespace
 {
     midi::MidiBackend* portSource = nullptr;
 
-    std::vector<midi::MidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
-    {
-        std::vector<midi::MidiPortInfo> ports;
-        for (const auto& d : devices)
-            ports.push_back ({ d.name, d.identifier });
-        return ports;
-    }
-
     std::vector<midi::MidiPortInfo> listInputs()
     {
-        return portSource != nullptr ? portSource->getInputs() : toPortInfos (juce::MidiInput::getAvailableDevices());
+        return portSource != nullptr ? portSource->getInputs() : midi::JuceMidiBackend::listSystemInputs();
     }
 
     std::vector<midi::MidiPortInfo> listOutputs()
     {
-        return portSource != nullptr ? portSource->getOutputs() : toPortInfos (juce::MidiOutput::getAvailableDevices());
+        return portSource != nullptr ? portSource->getOutputs() : midi::JuceMidiBackend::listSystemOutputs();
     }
 
     void styleLabel (juce::Label& label, const juce::String& text, juce::Colour colour, float height = 13.5f)

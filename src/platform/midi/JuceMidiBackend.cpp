@@ -4,11 +4,26 @@
 
 #include <algorithm>
 
+#if JUCE_LINUX
+ #include <unistd.h>
+#endif
+
 namespace corvane::midi
 {
 
 namespace
 {
+    // Without the ALSA sequencer (no sound modules loaded, containers) every listing makes ALSA
+    // print an error; the ports are polled each second, so ask only while the sequencer exists.
+    bool systemMidiExists()
+    {
+       #if JUCE_LINUX
+        return ::access ("/dev/snd/seq", F_OK) == 0;
+       #else
+        return true;
+       #endif
+    }
+
     std::vector<MidiPortInfo> toPortInfos (const juce::Array<juce::MidiDeviceInfo>& devices)
     {
         std::vector<MidiPortInfo> result;
@@ -67,10 +82,20 @@ namespace
     };
 }
 
+std::vector<MidiPortInfo> JuceMidiBackend::listSystemInputs()
+{
+    return systemMidiExists() ? toPortInfos (juce::MidiInput::getAvailableDevices()) : std::vector<MidiPortInfo> {};
+}
+
+std::vector<MidiPortInfo> JuceMidiBackend::listSystemOutputs()
+{
+    return systemMidiExists() ? toPortInfos (juce::MidiOutput::getAvailableDevices()) : std::vector<MidiPortInfo> {};
+}
+
 JuceMidiBackend::JuceMidiBackend (int pollIntervalMs)
 {
-    knownInputs = toPortInfos (juce::MidiInput::getAvailableDevices());
-    knownOutputs = toPortInfos (juce::MidiOutput::getAvailableDevices());
+    knownInputs = listSystemInputs();
+    knownOutputs = listSystemOutputs();
     startTimer (std::max (50, pollIntervalMs));
 }
 
@@ -81,12 +106,12 @@ JuceMidiBackend::~JuceMidiBackend()
 
 std::vector<MidiPortInfo> JuceMidiBackend::getInputs()
 {
-    return toPortInfos (juce::MidiInput::getAvailableDevices());
+    return listSystemInputs();
 }
 
 std::vector<MidiPortInfo> JuceMidiBackend::getOutputs()
 {
-    return toPortInfos (juce::MidiOutput::getAvailableDevices());
+    return listSystemOutputs();
 }
 
 std::unique_ptr<MidiInputPort> JuceMidiBackend::openInput (const juce::String& identifier, MidiInputCallback& callback)

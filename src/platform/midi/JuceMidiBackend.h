@@ -22,6 +22,10 @@ public:
     std::unique_ptr<MidiOutputPort> openOutput (const juce::String& identifier) override;
     bool isOutputPresent (const juce::String& identifier) override;
 
+    /** The system's ports now; empty, and quiet, while the system has no MIDI at all. */
+    static std::vector<MidiPortInfo> listSystemInputs();
+    static std::vector<MidiPortInfo> listSystemOutputs();
+
 private:
     void timerCallback() override;
 
