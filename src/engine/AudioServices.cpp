@@ -1,6 +1,7 @@
 #include "engine/AudioServices.h"
 
 #include "platform/Platform.h"
+#include "platform/SafeXml.h"
 
 #include <cmath>
 
@@ -91,6 +92,7 @@ AudioServices::AudioServices()
     options.ignoreCaseOfKeyNames = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
+    xml::setAsideIfUnsafe (options.getDefaultFile());
     preferences.setStorageParameters (options);
 
     std::unique_ptr<juce::XmlElement> savedDevice;
@@ -99,7 +101,8 @@ AudioServices::AudioServices()
     {
         masterVolume = clampVolume (props->getDoubleValue (masterVolumeKey, 1.0));
         followSystemAudioDevice = props->getBoolValue (followKey, true);
-        savedDevice = props->getXmlValue (audioDeviceKey);
+        // The device state is XML inside the file's XML, so it gets the same check.
+        savedDevice = xml::parse (props->getValue (audioDeviceKey));
     }
 
     const auto* setupElement = (savedDevice != nullptr && savedDevice->hasTagName ("DEVICESETUP"))

@@ -5,6 +5,7 @@
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
 #include "platform/Platform.h"
+#include "platform/SafeXml.h"
 
 namespace corvane
 {
@@ -190,7 +191,9 @@ juce::Array<juce::File> readRecentProjectPaths (juce::ApplicationProperties& pro
 juce::StringPairArray openSettingsFile()
 {
     juce::ApplicationProperties properties;
-    properties.setStorageParameters (getSettingsFileOptions());
+    const auto options = getSettingsFileOptions();
+    xml::setAsideIfUnsafe (options.getDefaultFile());
+    properties.setStorageParameters (options);
 
     juce::StringPairArray titles;
 
@@ -220,7 +223,9 @@ juce::String getRecentProjectTitle (const juce::File& file)
 //==============================================================================
 AppSettings::AppSettings()
 {
-    setStorageParameters (getSettingsFileOptions());
+    const auto fileOptions = getSettingsFileOptions();
+    xml::setAsideIfUnsafe (fileOptions.getDefaultFile());
+    setStorageParameters (fileOptions);
     loadRecentProjects();
     loadRecentProjectTitles();
 }

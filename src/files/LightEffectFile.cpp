@@ -99,10 +99,17 @@ namespace
 
             if (rest[0] == '!')
             {
+                // Terminators are searched from past the opener, as the framework does.
                 if (rest.substr (0, 3) == "!--")
+                {
+                    i += 3;
                     skipPast ("-->");
+                }
                 else if (rest.substr (0, 8) == "![CDATA[")
+                {
+                    i += 8;
                     skipPast ("]]>");
+                }
                 else
                     return false; // DOCTYPE and other declarations
             }
@@ -111,6 +118,7 @@ namespace
                 if (seenElement)
                     return false;
 
+                i += 1;
                 skipPast ("?>");
             }
             else if (rest[0] == '/')

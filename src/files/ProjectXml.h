@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/SafeXml.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 namespace corvane
@@ -10,10 +12,6 @@ namespace corvane
     parser expands declared entities recursively and descends recursively, so such text could
     exhaust the stack or memory. An invalid tree on any failure. */
 juce::ValueTree parseProjectXml (const juce::String& text);
-
-/** True when the bytes are complete UTF-8 sequences. The framework's UTF-8 reader trusts lead
-    bytes, so text that fails this must not reach the parser (or a juce::String). */
-bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept;
 
 /** Deepest element nesting that `parseProjectXml` accepts. */
 constexpr int maxProjectXmlDepth = 2000;

@@ -1,6 +1,7 @@
 #include "launchpad/ManualLaunchpad.h"
 
 #include "platform/Platform.h"
+#include "platform/SafeXml.h"
 
 namespace corvane::manuallaunchpads
 {
@@ -46,7 +47,7 @@ std::vector<ManualLaunchpad> read (const juce::File& file)
     if (! file.existsAsFile())
         return entries;
 
-    auto root = juce::XmlDocument::parse (file);
+    auto root = xml::parseFile (file);
     if (root == nullptr || ! root->hasTagName ("ManualLaunchpads"))
         return entries;
 

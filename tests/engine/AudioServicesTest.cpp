@@ -75,6 +75,10 @@ TEST_F (AudioServicesTest, DamagedOrOddPreferencesGiveSafeValues)
         { "truncated XML", head + "<VALUE name=\"masterVol", 1.0f, true, "A" },
         { "saved device used", head + noFollow + "<VALUE name=\"audioDevice\"><DEVICESETUP " + chooseB + "/></VALUE></PROPERTIES>", 1.0f, false, "B" },
         { "device element of another kind", head + noFollow + "<VALUE name=\"audioDevice\"><OTHER " + chooseB + "/></VALUE></PROPERTIES>", 1.0f, false, "A" },
+        { "instruction inside an element", head + "<?x?>t</PROPERTIES>", 1.0f, true, "A" },
+        { "saved device text the parser would loop on", head + noFollow
+              + "<VALUE name=\"audioDevice\" val=\"&lt;DEVICESETUP " + chooseB.replace ("\"", "&quot;")
+              + "&gt;&lt;?x?&gt;t&lt;/DEVICESETUP&gt;\"/></PROPERTIES>", 1.0f, false, "A" },
         { "saved device missing", head + noFollow + "<VALUE name=\"audioDevice\"><DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"Z\"/></VALUE></PROPERTIES>", 1.0f, false, "A" },
     };
 

@@ -230,6 +230,15 @@ TEST_F (AppSettingsTest, DamagedSettingsGiveAnEmptyStoreThatStillWorks)
         }
     }
 
+    // Text the framework's parser would loop on is kept aside, not read.
+    const juce::String hostile ("<PROPERTIES><VALUE name=\"recentProjects\" val=\"/a.corvproj\"/><?x?>t</PROPERTIES>");
+    ASSERT_TRUE (settingsFile().replaceWithText (hostile));
+    {
+        AppSettings settings;
+        EXPECT_TRUE (settings.recentProjects.isEmpty());
+        EXPECT_EQ (settingsFile().getSiblingFile (settingsFile().getFileName() + ".damaged").loadFileAsString(), hostile);
+    }
+
     ASSERT_TRUE (settingsFile().replaceWithData ("\0\xff<<garbage", 12));
     AppSettings settings;
     EXPECT_TRUE (settings.recentProjects.isEmpty());

@@ -412,6 +412,7 @@ TEST_F (ContainerTest, ReadsPlainXmlProjectsAndRefusesWhatIsNotAProject)
         { "unquoted attribute", "<p revision=1/>" },
         { "tag inside a tag", "<p revision=\"1\"><c<d/></p>" },
         { "declaration inside an element", "<p revision=\"1\"><?xml version=\"1.0\"?></p>" },
+        { "instruction opener that looks closed", "<?>\n<p revision=\"1\"/>?>\n<p revision=\"1\"><?t>c</p>" },
         { "nesting too deep", juce::String::repeatedString ("<a>", maxProjectXmlDepth + 1)
                                   + juce::String::repeatedString ("</a>", maxProjectXmlDepth + 1) },
     };

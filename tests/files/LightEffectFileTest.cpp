@@ -165,6 +165,8 @@ TEST_F (LightEffectFileTest, ReadStatuses)
         { write ("dtd.corv", "<?xml version=\"1.0\"?><!DOCTYPE LightEffect [<!ENTITY a \"&a;\">]><LightEffect effectName=\"&a;\"/>"),
           lightEffectFileUnreadable },
         { write ("deep.corv", deep), lightEffectFileUnreadable },
+        { write ("instruction.corv", "<!--><LightEffect version=\"14\"><![CDATA[--><LightEffect version=\"14\"><?x?>t</LightEffect>]]></LightEffect>"),
+          lightEffectFileUnreadable },
         { writeBytes ("reference-at-end.corv", "<LightEffect effectName=\"a&#x"), lightEffectFileUnreadable },
         { writeBytes ("unknown-reference.corv", "<LightEffect effectName=\"&nbsp;\"/>"), lightEffectFileUnreadable },
         { writeBytes ("huge-reference.corv", "<LightEffect effectName=\"&#x110000;\"/>"), lightEffectFileUnreadable },

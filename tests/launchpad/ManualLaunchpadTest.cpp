@@ -96,7 +96,8 @@ TEST_F (ManualLaunchpadTest, LoadReadsModelWordsAndFlagsAndDropsUnknownModels)
 TEST_F (ManualLaunchpadTest, DamagedFileGivesAnEmptyListAndIsKeptUntilTheListChanges)
 {
     const juce::String damaged[] = { "<ManualLaunchpads><Launchpad model=\"x\"", "\x01\x02 not xml at all",
-                                     "<Launchpads><Launchpad inputIdentifier=\"a\" outputIdentifier=\"b\" model=\"x\"/></Launchpads>", "" };
+                                     "<Launchpads><Launchpad inputIdentifier=\"a\" outputIdentifier=\"b\" model=\"x\"/></Launchpads>", "",
+                                     "<ManualLaunchpads><?x?>t</ManualLaunchpads>" };
     for (const auto& text : damaged)
     {
         writeFile (text);

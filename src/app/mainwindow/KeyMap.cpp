@@ -1,6 +1,7 @@
 #include "app/mainwindow/KeyMap.h"
 
 #include "platform/Platform.h"
+#include "platform/SafeXml.h"
 
 namespace corvane
 {
@@ -60,7 +61,7 @@ void loadKeyMap (juce::KeyPressMappingSet& mappings)
     if (! file.existsAsFile())
         return;
 
-    if (auto xml = juce::parseXML (file))
+    if (auto xml = xml::parseFile (file))
         if (xml->hasTagName ("KEYMAPPINGS"))
             mappings.restoreFromXml (*xml);
 }

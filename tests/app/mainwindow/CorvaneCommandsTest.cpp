@@ -399,7 +399,8 @@ TEST_F (CorvaneCommandsTest, ClearingKeysWritesUnmappingsAndEmptiesTheShortcut)
 
 TEST_F (CorvaneCommandsTest, DamagedKeyMapFilesLeaveTheDefaults)
 {
-    const char* contents[] = { "", "<OTHER><MAPPING commandId=\"2000\" key=\"ctrl + Q\"/></OTHER>", "<KEYMAPPINGS", "\x01\x02garbage" };
+    const char* contents[] = { "", "<OTHER><MAPPING commandId=\"2000\" key=\"ctrl + Q\"/></OTHER>", "<KEYMAPPINGS", "\x01\x02garbage",
+                               "<KEYMAPPINGS><?x?>t</KEYMAPPINGS>" };
 
     for (auto* text : contents)
     {

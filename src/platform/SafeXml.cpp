@@ -1,0 +1,287 @@
+#include "platform/SafeXml.h"
+
+#include <cctype>
+#include <cstring>
+#include <vector>
+
+namespace corvane
+{
+
+namespace
+{
+    // The framework's parser loops or recurses without end on some malformed text, so only text
+    // that is well-formed in the plain form our writer produces reaches it: elements with
+    // quoted attributes, text, entity references, comments, CDATA sections and processing
+    // instructions; no document type declaration; matching close tags; bounded nesting.
+    class XmlChecker
+    {
+    public:
+        XmlChecker (std::string_view textToCheck, int maxDepthAllowed)
+            : text (textToCheck), maxDepth (maxDepthAllowed) {}
+
+        bool check()
+        {
+            // Prolog: white space, processing instructions and comments before the root.
+            for (;;)
+            {
+                skipSpace();
+
+                if (startsWith ("<?"))        { i += 2; if (! skipPast ("?>")) return false; }
+                else if (startsWith ("<!--")) { i += 4; if (! skipPast ("-->")) return false; }
+                else break;
+            }
+
+            // What follows the root is never read by the parser.
+            return peek() == '<' && element();
+        }
+
+    private:
+        std::string_view text;
+        int maxDepth;
+        size_t i = 0;
+
+        char peek (size_t ahead = 0) const { return i + ahead < text.size() ? text[i + ahead] : '\0'; }
+        bool startsWith (std::string_view s) const { return text.substr (i, s.size()) == s; }
+
+        static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+        static bool isNameStart (char c) { return std::isalpha ((unsigned char) c) || c == '_' || c == ':' || (unsigned char) c >= 0x80; }
+        static bool isNameChar (char c) { return isNameStart (c) || std::isdigit ((unsigned char) c) || c == '-' || c == '.'; }
+
+        void skipSpace() { while (isSpace (peek())) ++i; }
+
+        // Searches from past the opener, as the framework does: in "<!-->" the comment goes on.
+        bool skipPast (std::string_view terminator)
+        {
+            const auto found = text.find (terminator, i);
+
+            if (found == std::string_view::npos)
+                return false;
+
+            i = found + terminator.size();
+            return true;
+        }
+
+        std::string_view name()
+        {
+            const auto start = i;
+
+            if (! isNameStart (peek()))
+                return {};
+
+            while (isNameChar (peek()))
+                ++i;
+
+            return text.substr (start, i - start);
+        }
+
+        bool entity()
+        {
+            ++i; // '&'
+            const auto start = i;
+
+            while (i < text.size() && i - start <= 32 && (isNameChar (peek()) || peek() == '#'))
+                ++i;
+
+            if (i == start || peek() != ';')
+                return false;
+
+            ++i;
+            return true;
+        }
+
+        bool attributes()
+        {
+            for (;;)
+            {
+                const bool spaced = isSpace (peek());
+                skipSpace();
+
+                if (peek() == '>' || startsWith ("/>"))
+                    return true;
+
+                if (! spaced || name().empty())
+                    return false;
+
+                skipSpace();
+
+                if (peek() != '=')
+                    return false;
+
+                ++i;
+                skipSpace();
+                const auto quote = peek();
+
+                if (quote != '"' && quote != '\'')
+                    return false;
+
+                for (++i; peek() != quote; )
+                {
+                    if (i >= text.size() || peek() == '<')
+                        return false;
+
+                    if (peek() == '&') { if (! entity()) return false; }
+                    else ++i;
+                }
+
+                ++i;
+            }
+        }
+
+        // Iterative, so the check itself cannot exhaust the stack.
+        bool element()
+        {
+            std::vector<std::string_view> open;
+
+            for (;;)
+            {
+                if (peek() == '<')
+                {
+                    if (startsWith ("<!--"))      { i += 4; if (! skipPast ("-->")) return false; continue; }
+                    if (startsWith ("<![CDATA[")) { i += 9; if (! skipPast ("]]>")) return false; continue; }
+                    if (startsWith ("<?") || startsWith ("<!"))
+                        return false; // the parser reads neither inside elements
+
+                    if (startsWith ("</"))
+                    {
+                        i += 2;
+                        const auto closed = name();
+                        skipSpace();
+
+                        if (open.empty() || closed != open.back() || peek() != '>')
+                            return false;
+
+                        ++i;
+                        open.pop_back();
+
+                        if (open.empty())
+                            return true;
+
+                        continue;
+                    }
+
+                    ++i;
+                    const auto opened = name();
+
+                    if (opened.empty() || ! attributes())
+                        return false;
+
+                    if (startsWith ("/>"))
+                    {
+                        i += 2;
+
+                        if (open.empty())
+                            return true;
+
+                        continue;
+                    }
+
+                    ++i; // '>'
+
+                    if ((int) open.size() >= maxDepth)
+                        return false;
+
+                    open.push_back (opened);
+                    continue;
+                }
+
+                if (i >= text.size() || open.empty())
+                    return false;
+
+                if (peek() == '&') { if (! entity()) return false; }
+                else ++i;
+            }
+        }
+    };
+
+}
+
+bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
+{
+    for (size_t i = 0; i < size;)
+    {
+        const auto lead = (unsigned char) bytes[i];
+        const size_t extra = lead < 0x80 ? 0
+                           : (lead >= 0xc2 && lead <= 0xdf) ? 1
+                           : (lead >= 0xe0 && lead <= 0xef) ? 2
+                           : (lead >= 0xf0 && lead <= 0xf4) ? 3
+                           : (size_t) 4;
+
+        if (extra > 3 || extra >= size - i)
+            return false;
+
+        for (size_t k = 1; k <= extra; ++k)
+            if (((unsigned char) bytes[i + k] & 0xc0) != 0x80)
+                return false;
+
+        i += extra + 1;
+    }
+
+    return true;
+}
+
+namespace xml
+{
+    bool isSafeToParse (std::string_view utf8, int maxDepth)
+    {
+        return ! utf8.empty() && isWellFormedUtf8 (utf8.data(), utf8.size())
+            && XmlChecker (utf8, maxDepth).check();
+    }
+
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
+    {
+        // Measured on the raw bytes: the framework's own length count decodes them.
+        const auto* raw = text.toRawUTF8();
+
+        if (! isSafeToParse (std::string_view (raw, std::strlen (raw)), maxDepth))
+            return {};
+
+        // Parsed from text, never from a file, so the parser cannot be pointed at other files.
+        juce::XmlDocument document (text);
+        return document.getDocumentElement();
+    }
+
+    namespace
+    {
+        bool readText (const juce::File& file, juce::MemoryBlock& bytes)
+        {
+            if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+                return false;
+
+            // A juce::String is made only of complete UTF-8.
+            return isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
+        }
+    }
+
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, int maxDepth)
+    {
+        juce::MemoryBlock bytes;
+
+        if (! readText (file, bytes) || bytes.isEmpty())
+            return {};
+
+        return parse (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()), maxDepth);
+    }
+
+    bool setAsideIfUnsafe (const juce::File& file)
+    {
+        if (! file.existsAsFile() || file.getSize() == 0)
+            return false;
+
+        juce::MemoryBlock bytes;
+        const bool readable = readText (file, bytes);
+
+        if (readable && isSafeToParse (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize())))
+            return false;
+
+        const auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
+        aside.deleteFile();
+
+        if (file.moveFileTo (aside))
+            return true;
+
+        // Cannot keep it: the framework must still never read it.
+        return file.deleteFile();
+    }
+}
+
+} // namespace corvane
