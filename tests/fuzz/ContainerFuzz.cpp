@@ -53,7 +53,11 @@ extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, size_t size)
         return 0;
 
     exerciseFile (file);
-    // As an older plain-XML project is read.
-    corvane::parseProjectXml (juce::String::createStringFromData (data, (int) size));
+    // As an older plain-XML project is read: the file's text is decoded from a stream buffer,
+    // which always has room past the data (the framework's decoder peeks one byte beyond a
+    // lone byte order mark).
+    juce::MemoryBlock padded (data, size);
+    padded.setSize (size + 4, true);
+    corvane::parseProjectXml (juce::String::createStringFromData (padded.getData(), (int) size));
     return 0;
 }
