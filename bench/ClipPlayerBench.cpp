@@ -1,3 +1,4 @@
+#include "BenchAudio.h"
 #include "engine/AudioServices.h"
 #include "engine/SoundClipPlayer.h"
 #include "model/SoundClip.h"
@@ -21,18 +22,7 @@ namespace
 
         std::vector<std::shared_ptr<AudioFileData>> files;
         for (const double rate : { 44100.0, 48000.0 })
-        {
-            auto data = std::make_shared<AudioFileData>();
-            const auto length = (int) (rate * 30.0);
-            data->samples.setSize (2, length);
-            juce::Random random (1);
-            for (int c = 0; c < 2; ++c)
-                for (int i = 0; i < length; ++i)
-                    data->samples.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
-            data->sampleRate = rate;
-            data->lengthInSamples = length;
-            files.push_back (data);
-        }
+            files.push_back (bench::makeNoiseAudio (rate, 30.0));
 
         std::vector<SoundClip> clips (2);
         for (size_t i = 0; i < 2; ++i)

@@ -1,3 +1,4 @@
+#include "BenchAudio.h"
 #include "engine/AudioServices.h"
 #include "engine/TrackPlayback.h"
 #include "model/ProjectContext.h"
@@ -31,15 +32,7 @@ namespace
             std::vector<SoundClip*> sounds;
             for (const double rate : { 44100.0, 48000.0 })
             {
-                auto data = std::make_shared<AudioFileData>();
-                const auto length = (int) (rate * 20.0);
-                data->samples.setSize (2, length);
-                juce::Random random (1);
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < length; ++i)
-                        data->samples.setSample (c, i, random.nextFloat() * 0.2f - 0.1f);
-                data->sampleRate = rate;
-                data->lengthInSamples = length;
+                const auto data = bench::makeNoiseAudio (rate, 20.0);
 
                 for (int k = 0; k < 8; ++k)
                 {

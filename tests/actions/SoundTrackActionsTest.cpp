@@ -8,15 +8,8 @@ namespace corvane
 namespace
 {
 using test::SoundEditFixture;
+using test::kindsOf;
 using K = ProjectChangeKind;
-
-std::vector<int> kinds (std::initializer_list<K> list)
-{
-    std::vector<int> v;
-    for (auto k : list)
-        v.push_back (toInt (k));
-    return v;
-}
 
 TEST (SoundTrackActions, RemoveTrackUnbindsAndUndoRestoresIndexNamesAndBindings)
 {
@@ -32,13 +25,13 @@ TEST (SoundTrackActions, RemoveTrackUnbindsAndUndoRestoresIndexNamesAndBindings)
     EXPECT_EQ (f.project.tracks.getNumTracks(), 2);
     EXPECT_EQ (f.project.tracks.getTrack (1)->name, "Track 2"); // the old third renumbered
     EXPECT_TRUE (f.padsOf (*clip).empty());
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::clipsRemoved, K::tracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::clipsRemoved, K::tracksChanged }));
 
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_EQ (f.snapshot(), before);
     EXPECT_EQ (f.project.tracks.getTrack (1), middle);
     EXPECT_EQ (f.padsOf (*clip).size(), 2u);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::clipsAdded, K::tracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::clipsAdded, K::tracksChanged }));
 
     ASSERT_TRUE (f.project.undoHistory.redo());
     ASSERT_TRUE (f.project.undoHistory.undo());
@@ -50,9 +43,9 @@ TEST (SoundTrackActions, RemovingAnEmptyTrackSendsOnlyTracksChanged)
 {
     SoundEditFixture f (2);
     f.editor.removeTrack (*f.project.tracks.getTrack (0));
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::tracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::tracksChanged }));
     f.project.undoHistory.undo();
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::tracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::tracksChanged }));
 }
 
 TEST (SoundTrackActions, AddTrackUndoRedoKeepsTheSameTrack)
@@ -67,7 +60,7 @@ TEST (SoundTrackActions, AddTrackUndoRedoKeepsTheSameTrack)
     EXPECT_EQ (f.project.tracks.getNumTracks(), 2);
     f.project.undoHistory.redo();
     EXPECT_EQ (f.project.tracks.getTrack (2), added);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::tracksChanged, K::tracksChanged, K::tracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::tracksChanged, K::tracksChanged, K::tracksChanged }));
 }
 
 TEST (SoundTrackActions, RenameAndColourMakeStepsOnlyForRealChanges)
@@ -88,7 +81,7 @@ TEST (SoundTrackActions, RenameAndColourMakeStepsOnlyForRealChanges)
     EXPECT_EQ (track.name, "Drums");
     history.undo();
     EXPECT_EQ (track.name, "Track 1");
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackNameChanged, K::trackNameChanged, K::trackNameChanged,
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackNameChanged, K::trackNameChanged, K::trackNameChanged,
                                               K::trackNameChanged }));
 
     // A preview of other colours, then closing on the opening colour: no step.
@@ -116,7 +109,7 @@ TEST (SoundTrackActions, CollapseIsNotUndoable)
     f.editor.setTrackCollapsed (*f.project.tracks.getTrack (0), true);
     EXPECT_TRUE (f.project.tracks.getTrack (0)->collapsed);
     EXPECT_FALSE (f.project.undoHistory.canUndo());
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackLayoutChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackLayoutChanged }));
 }
 
 TEST (SoundTrackActions, AFaderDragIsOneUndoStep)
@@ -133,7 +126,7 @@ TEST (SoundTrackActions, AFaderDragIsOneUndoStep)
     EXPECT_DOUBLE_EQ (track.volume, 0.6);
     EXPECT_DOUBLE_EQ (a->volume, 0.6);
     EXPECT_DOUBLE_EQ (b->volume, 0.6);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackMixChanged, K::trackMixChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackMixChanged, K::trackMixChanged }));
 
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_DOUBLE_EQ (track.volume, 1.0);

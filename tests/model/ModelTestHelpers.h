@@ -4,11 +4,21 @@
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
 
+#include <initializer_list>
 #include <memory>
 #include <vector>
 
 namespace corvane::test
 {
+
+// Change kinds as the listeners record them.
+inline std::vector<int> kindsOf (std::initializer_list<ProjectChangeKind> list)
+{
+    std::vector<int> result;
+    for (auto k : list)
+        result.push_back (toInt (k));
+    return result;
+}
 
 // Records every change kind it hears.
 struct RecordingListener : public ProjectChangeListener

@@ -1,4 +1,5 @@
 #pragma once
+#include "actions/editor/DragPayload.h"
 #include "model/AppMode.h"
 #include "model/SavedTrackEditorState.h"
 #include "model/Track.h"
@@ -142,23 +143,7 @@ struct DraggedClip
 };
 
 /** What a drag carries besides its description. */
-struct DragPayload
-{
-    void clear()
-    {
-        items.clear();
-        dropIndicatorShown = false;
-        dropIndicatorTrack = -1;
-        dropIndicatorTime = 0.0;
-        active = false;
-    }
-
-    bool dropIndicatorShown = false;
-    int dropIndicatorTrack = -1;
-    double dropIndicatorTime = 0.0;
-    bool active = false;
-    std::vector<DraggedClip> items;
-};
+using DragPayload = DragPayloadOf<DraggedClip>;
 
 /** References into the editor that built it; the editor outlives every holder. */
 struct TrackEditorContext

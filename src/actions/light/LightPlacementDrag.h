@@ -1,4 +1,5 @@
 #pragma once
+#include "actions/editor/DragPayload.h"
 #include "actions/light/LightEffectRef.h"
 #include "model/ProjectClipboards.h"
 
@@ -30,22 +31,6 @@ struct LightDraggedItem
 };
 
 /** What a drag over the light lanes carries besides its description. */
-struct LightDragPayload
-{
-    void clear()
-    {
-        items.clear();
-        dropIndicatorShown = false;
-        dropIndicatorTrack = -1;
-        dropIndicatorTime = 0.0;
-        active = false;
-    }
-
-    bool dropIndicatorShown = false;
-    int dropIndicatorTrack = -1;
-    double dropIndicatorTime = 0.0;
-    bool active = false;
-    std::vector<LightDraggedItem> items;
-};
+using LightDragPayload = DragPayloadOf<LightDraggedItem>;
 
 } // namespace corvane

@@ -107,11 +107,4 @@ struct LightEffectFixture
     std::vector<UndoFocusRequest> focus;
 };
 
-inline std::vector<int> kindsOf (std::initializer_list<ProjectChangeKind> list)
-{
-    std::vector<int> result;
-    for (auto k : list)
-        result.push_back (toInt (k));
-    return result;
-}
 } // namespace corvane::test

@@ -8,15 +8,8 @@ namespace corvane
 namespace
 {
 using test::LightEditFixture;
+using test::kindsOf;
 using K = ProjectChangeKind;
-
-std::vector<int> kinds (std::initializer_list<K> list)
-{
-    std::vector<int> v;
-    for (auto k : list)
-        v.push_back (toInt (k));
-    return v;
-}
 
 TEST (LightTrackActions, RemoveTrackUndoPutsItBackWithEverythingAndRenumbers)
 {
@@ -35,14 +28,14 @@ TEST (LightTrackActions, RemoveTrackUndoPutsItBackWithEverythingAndRenumbers)
     EXPECT_EQ (f.edited->tracks.getNumTracks(), 2);
     EXPECT_EQ (last->index, 1);
     EXPECT_EQ (last->name, "Track 2"); // a default name follows its index
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::lightEffectChanged, K::lightTracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::lightEffectChanged, K::lightTracksChanged }));
 
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_EQ (f.snapshot(), before);
     EXPECT_EQ (f.track (1), middle);
     EXPECT_TRUE (middle->clips.contains (clip));
     EXPECT_EQ (last->name, "Track 3");
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::lightEffectChanged, K::lightTracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::lightEffectChanged, K::lightTracksChanged }));
     auto focus = f.takeFocus();
     ASSERT_EQ (focus.size(), 1u);
     EXPECT_EQ (focus[0].trackIndex, 1);
@@ -67,7 +60,7 @@ TEST (LightTrackActions, RedoOfAddTrackBringsBackTheSameTrack)
     auto* added = f.track (2);
     EXPECT_EQ (added->name, "Track 3");
     EXPECT_EQ (added->blendMode, LightTrack::overlay);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::lightTracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::lightTracksChanged }));
     const auto after = f.snapshot();
 
     ASSERT_TRUE (f.project.undoHistory.undo());
@@ -105,7 +98,7 @@ TEST (LightTrackActions, RenameFollowsTheDefaultNameRule)
         EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Rename Light Track");
         EXPECT_EQ (t->name, c.shown);
         EXPECT_EQ (t->hasCustomName, c.custom);
-        EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackNameChanged }));
+        EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackNameChanged }));
 
         ASSERT_TRUE (f.project.undoHistory.undo());
         EXPECT_EQ (t->name, c.from);
@@ -133,7 +126,7 @@ TEST (LightTrackActions, BlendModeChangeNotifiesTheEffectAndUndoesToTheOldMode)
     f.ops.setLightTrackBlendMode (*t, LightTrack::colorBurn);
     EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Change Blend Mode");
     EXPECT_EQ (t->blendMode, LightTrack::colorBurn);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::lightEffectChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::lightEffectChanged }));
     f.project.undoHistory.undo();
     EXPECT_EQ (t->blendMode, LightTrack::overlay);
     EXPECT_EQ (f.takeFocus().at (0).trackIndex, 1);
@@ -151,7 +144,7 @@ TEST (LightTrackActions, LivePickingMakesNoStepAndClosingOnANewColourMakesOne)
     f.ops.previewLightTrackColour (*t, juce::Colours::orange);
     EXPECT_FALSE (f.project.undoHistory.canUndo());
     EXPECT_EQ (f.edited->changeCounter, counter);
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackColourChanged, K::trackColourChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackColourChanged, K::trackColourChanged }));
 
     // Back on the colour it started with: set directly.
     f.ops.recolourLightTrack (*t, start, start);
@@ -162,7 +155,7 @@ TEST (LightTrackActions, LivePickingMakesNoStepAndClosingOnANewColourMakesOne)
     f.takeProjectKinds();
     f.ops.recolourLightTrack (*t, start, juce::Colours::orange);
     EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Recolour Light Track");
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::trackColourChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::trackColourChanged }));
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_EQ (t->colour, start);
     EXPECT_FALSE (f.project.undoHistory.canUndo());
@@ -181,7 +174,7 @@ TEST (LightTrackActions, CollapsingMarksTheEffectChangedWithoutAnUndoStep)
     EXPECT_TRUE (t->collapsed);
     EXPECT_NE (f.edited->changeCounter, counter);
     EXPECT_FALSE (f.project.undoHistory.canUndo());
-    EXPECT_EQ (f.takeProjectKinds(), kinds ({ K::lightTracksChanged }));
+    EXPECT_EQ (f.takeProjectKinds(), kindsOf ({ K::lightTracksChanged }));
     f.ops.setLightTrackCollapsed (*t, false);
     EXPECT_FALSE (t->collapsed);
 }
