@@ -43,5 +43,5 @@ corvane_build() {
         cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 \
             || { cat "$dir.configure.log"; return 1; }
     fi
-    cmake --build "$dir" --target "$target" -- -j"$(nproc)"
+    cmake --build "$dir" --target "$target" -- -j"${CORVANE_JOBS:-$(nproc)}"
 }
