@@ -45,7 +45,7 @@ run_suite() {
     local dir="$1"
     shift
     corvane_build "$dir" corvane_tests "$@"
-    ctest --test-dir "$dir" --output-on-failure --timeout 300 -j"${CORVANE_JOBS:-$(nproc)}"
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 -j"${CORVANE_JOBS:-$(nproc)}"
 }
 
 status=0

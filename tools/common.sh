@@ -34,12 +34,30 @@ corvane_ccache_env() {
     export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
 }
 
+# corvane_cache_has <build dir> [cmake options...]: true when the folder is configured and its
+# cache already holds every -DNAME=VALUE given, so the commands can share a folder in any order.
+corvane_cache_has() {
+    local cache="$1/CMakeCache.txt" opt name
+    shift
+    [ -f "$cache" ] || return 1
+    for opt in "$@"; do
+        case "$opt" in
+            -D*=*)
+                name="${opt#-D}"
+                name="${name%%=*}"
+                [ "$(sed -n "s/^${name%%:*}:[A-Za-z]*=//p" "$cache")" = "${opt#*=}" ] || return 1
+                ;;
+        esac
+    done
+}
+
 # corvane_build <build dir> <target> [cmake options...]
+# Configures first when the folder is new or its cache lacks one of the options.
 corvane_build() {
     local dir="$1" target="$2"
     shift 2
     corvane_ccache_env
-    if [ ! -f "$dir/build.ninja" ]; then
+    if [ ! -f "$dir/build.ninja" ] || ! corvane_cache_has "$dir" "$@"; then
         cmake -S "$CORVANE_ROOT" -B "$dir" -G Ninja "$@" > "$dir.configure.log" 2>&1 \
             || { cat "$dir.configure.log"; return 1; }
     fi

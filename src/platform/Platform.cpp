@@ -1,7 +1,19 @@
 #include "platform/Platform.h"
 
+#include <juce_events/juce_events.h>
+
 #include <atomic>
+#include <cerrno>
 #include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
 
 namespace corvane::platform
 {
@@ -11,6 +23,38 @@ namespace
     juce::File appDataOverride;
     std::function<double()> clockOverride;
     std::atomic<bool> hasClockOverride { false };
+    juce::String revealOpener;
+
+    // Starts a program found on PATH with an argument list, its standard streams on /dev/null and
+    // none of our other descriptors; returns its pid, or -1 when it could not be started.
+    pid_t spawnWithoutShell (const juce::StringArray& arguments)
+    {
+        std::vector<std::string> storage;
+        for (auto& a : arguments)
+            storage.push_back (a.toStdString());
+
+        std::vector<char*> argv;
+        for (auto& a : storage)
+            argv.push_back (a.data());
+        argv.push_back (nullptr);
+
+        posix_spawn_file_actions_t actions;
+        if (posix_spawn_file_actions_init (&actions) != 0)
+            return -1;
+
+        posix_spawn_file_actions_addopen (&actions, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen (&actions, 2, "/dev/null", O_WRONLY, 0);
+       #if defined (__GLIBC__) && __GLIBC_PREREQ (2, 34)
+        posix_spawn_file_actions_addclosefrom_np (&actions, 3);
+       #endif
+
+        // glibc reports a program that cannot be run here, and reaps that child itself.
+        pid_t pid = -1;
+        auto error = posix_spawnp (&pid, argv[0], &actions, nullptr, argv.data(), environ);
+        posix_spawn_file_actions_destroy (&actions);
+        return error == 0 ? pid : -1;
+    }
 }
 
 juce::StringArray getCommandLineArguments()
@@ -72,15 +116,54 @@ void setClockOverride (std::function<double()> clock)
     hasClockOverride = (bool) clockOverride;
 }
 
-bool revealToUser (const juce::File& file)
+void setRevealOpenerOverride (const juce::String& program)
 {
-    if (! file.exists())
-        return false;
+    std::lock_guard<std::mutex> lock (overrideLock);
+    revealOpener = program;
+}
 
-    // xdg-open with an argument list: the path never reaches a shell.
-    juce::ChildProcess process;
+bool revealToUser (const juce::File& file, std::function<void (bool shown)> onResult)
+{
+    auto report = [onResult] (bool shown)
+    {
+        if (onResult)
+            juce::MessageManager::callAsync ([onResult, shown] { onResult (shown); });
+    };
+
+    if (! file.exists())
+    {
+        report (false);
+        return false;
+    }
+
+    juce::String opener;
+    {
+        std::lock_guard<std::mutex> lock (overrideLock);
+        opener = revealOpener.isNotEmpty() ? revealOpener : juce::String ("xdg-open");
+    }
+
     auto target = file.isDirectory() ? file : file.getParentDirectory();
-    return process.start (juce::StringArray { "xdg-open", target.getFullPathName() }, 0);
+    auto pid = spawnWithoutShell (juce::StringArray { opener, target.getFullPathName() });
+
+    if (pid <= 0)
+    {
+        report (false);
+        return false;
+    }
+
+    // Someone must wait for the opener, or it stays behind as a zombie until we quit; a file
+    // manager started in the foreground may run for hours, so a thread of its own does it.
+    std::thread ([pid, report]
+    {
+        int status = 0;
+        pid_t result;
+        while ((result = ::waitpid (pid, &status, 0)) < 0 && errno == EINTR) {}
+
+        // Reaped by someone else: whether it worked is unknown, so nothing is said.
+        report (result != pid || (WIFEXITED (status) && WEXITSTATUS (status) == 0));
+    }).detach();
+
+    return true;
 }
 
 } // namespace corvane::platform

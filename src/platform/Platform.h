@@ -36,7 +36,13 @@ double getMillisecondCounterHiRes();
 /** Tests replace the clock; an empty function restores the real one. */
 void setClockOverride (std::function<double()> clock);
 
-/** Hands a path to the desktop to open or show, without a shell. */
-bool revealToUser (const juce::File& file);
+/** Hands a folder (or a file's folder) to the desktop's opener, without a shell. The opener runs
+    apart from us and is reaped when it ends. onResult runs once on the message thread: false when
+    the file is missing, the opener could not be started or it ended with an error. Returns whether
+    the opener was started. */
+bool revealToUser (const juce::File& file, std::function<void (bool shown)> onResult = {});
+
+/** Tests name another opener program (looked up on PATH); an empty name restores "xdg-open". */
+void setRevealOpenerOverride (const juce::String& program);
 
 } // namespace corvane::platform

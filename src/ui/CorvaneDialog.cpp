@@ -80,6 +80,24 @@ CorvaneDialog::CorvaneDialog (Options optionsToUse)
 
 CorvaneDialog::~CorvaneDialog() = default;
 
+namespace
+{
+// The window a dialog belongs to: the active one, else the front one shown; null for none.
+juce::Component* findOwnerWindow()
+{
+    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
+        return active;
+
+    // A bare X server has no window manager to make a window active: take the front one shown.
+    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
+        if (auto* window = dynamic_cast<juce::TopLevelWindow*> (juce::Desktop::getInstance().getComponent (i)))
+            if (window->isShowing())
+                return window;
+
+    return nullptr;
+}
+} // namespace
+
 juce::Button* CorvaneDialog::getButton (int index) const
 {
     return juce::isPositiveAndBelow (index, (int) buttons.size()) ? buttons[(size_t) index].get() : nullptr;
@@ -93,19 +111,35 @@ int CorvaneDialog::getButtonWidth (int index) const
 void CorvaneDialog::show (Options options)
 {
     auto* dialog = new CorvaneDialog (std::move (options));
+    auto* window = findOwnerWindow();
 
-    juce::Rectangle<int> target;
-    if (auto* window = juce::TopLevelWindow::getActiveTopLevelWindow())
-        target = window->getScreenBounds();
-    else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
-        target = display->userArea;
+    // Without a compositor a window of its own cannot be see-through: the shadow margin would be
+    // black, and a bare X server leaves what it covered unpainted once it closes. There the dialog
+    // sits inside the window it belongs to, which draws the shadow over its own picture and
+    // repaints itself when the dialog goes.
+    if (window != nullptr && ! juce::Desktop::canUseSemiTransparentWindows())
+    {
+        dialog->setAlwaysOnTop (true);
+        window->addAndMakeVisible (dialog);
+        dialog->setCentrePosition (window->getLocalBounds().getCentre());
+    }
     else
-        target = dialog->getBounds();
+    {
+        juce::Rectangle<int> target;
+        if (window != nullptr)
+            target = window->getScreenBounds();
+        else if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            target = display->userArea;
+        else
+            target = dialog->getBounds();
 
-    dialog->setVisible (true);
-    dialog->addToDesktop (juce::ComponentPeer::windowIsTemporary);
-    dialog->setTopLeftPosition (target.getX() + target.getWidth() / 2 - dialog->getWidth() / 2,
-                                target.getY() + target.getHeight() / 2 - dialog->getHeight() / 2);
+        // Placed before it gets a window, so that window never shows at the screen's corner.
+        dialog->setTopLeftPosition (target.getX() + target.getWidth() / 2 - dialog->getWidth() / 2,
+                                    target.getY() + target.getHeight() / 2 - dialog->getHeight() / 2);
+        dialog->setVisible (true);
+        dialog->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    }
+
     dialog->enterModalState (true, nullptr, true);
     dialog->toFront (true);
     dialog->grabKeyboardFocus();

@@ -28,6 +28,8 @@ void AppModeContentArea::paint (juce::Graphics& g)
 MainComponent::MainComponent (ProjectContext& p)
     : project (&p), commands (&p, this)
 {
+    showDialog = [] (CorvaneDialog::Options options) { CorvaneDialog::show (std::move (options)); };
+
     lookAndFeel.setColour (juce::TooltipWindow::backgroundColourId, Theme::panelBackground);
     lookAndFeel.setColour (juce::TooltipWindow::textColourId, Theme::text);
     lookAndFeel.setColour (juce::TooltipWindow::outlineColourId, Theme::border);
@@ -213,8 +215,21 @@ void MainComponent::handleUndoFocus (const UndoFocusRequest& request)
 
 void MainComponent::revealProjectFile()
 {
-    if (project->hasProjectFile())
-        platform::revealToUser (juce::File (project->filePath));
+    if (! project->hasProjectFile())
+        return;
+
+    auto folder = juce::File (project->filePath).getParentDirectory();
+
+    platform::revealToUser (folder, [safe = juce::Component::SafePointer<MainComponent> (this), folder] (bool shown)
+    {
+        if (shown || safe == nullptr || ! safe->showDialog)
+            return;
+
+        safe->showDialog (CorvaneDialog::Options (CorvaneDialog::warning, "Could Not Show Project",
+                                                  "The project's folder could not be opened in a file manager:\n"
+                                                      + folder.getFullPathName())
+                              .withPrimaryButton ("OK", {}));
+    });
 }
 
 void MainComponent::autoSamplingStateChanged (int runState)

@@ -7,6 +7,7 @@
 #include "app/mainwindow/ModeBar.h"
 #include "app/mainwindow/SettingsOverlay.h"
 #include "model/UndoFocusRequest.h"
+#include "ui/CorvaneDialog.h"
 #include "ui/LookAndFeels.h"
 #include "ui/panels/PanelContainer.h"
 
@@ -42,6 +43,9 @@ public:
 
     // Set by the application; empty ones make their commands do nothing.
     std::function<void()> onSave, onSaveAs, onNewProject, onOpenProject, onOpenRecent;
+
+    /** Shows a dialog; the default is CorvaneDialog::show. */
+    std::function<void (CorvaneDialog::Options)> showDialog;
 
     explicit MainComponent (ProjectContext& project);
     ~MainComponent() override;

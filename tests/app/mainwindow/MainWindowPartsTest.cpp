@@ -3,6 +3,8 @@
 #include "app/mainwindow/ModeBar.h"
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
+#include "platform/Platform.h"
+#include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestHelpers.h"
 
@@ -280,6 +282,32 @@ TEST_F (MainComponentTest, EmptyCallbacksAreHarmlessAndSetOnesRun)
     const auto& file = m.getTopBar().getMenus()[0].items;
     ASSERT_GT (file.size(), 2u);
     EXPECT_EQ (file[2].shortcut, "Ctrl+K");
+}
+
+TEST_F (MainComponentTest, ShowProjectWithoutAFileManagerSaysSoAndLeavesNoZombie)
+{
+    auto& m = build();
+    auto file = tempFolder.getChildFile ("Song.corvproj");
+    file.replaceWithText ("x");
+    project->filePath = file.getFullPathName();
+
+    std::vector<CorvaneDialog::Options> shown;
+    m.showDialog = [&shown] (CorvaneDialog::Options options) { shown.push_back (std::move (options)); };
+    platform::setRevealOpenerOverride ("corvane-no-such-opener");
+    const auto zombiesBefore = test::countZombieChildren();
+
+    using Info = juce::ApplicationCommandTarget::InvocationInfo;
+    EXPECT_TRUE (m.getCommands().perform (Info (CorvaneCommands::revealProject)));
+    EXPECT_TRUE (test::pumpUntil ([&shown] { return ! shown.empty(); }));
+    platform::setRevealOpenerOverride ({});
+
+    ASSERT_EQ (shown.size(), 1u);
+    EXPECT_EQ (shown[0].iconKind, (int) CorvaneDialog::warning);
+    EXPECT_EQ (shown[0].title, "Could Not Show Project");
+    EXPECT_TRUE (shown[0].message.contains (tempFolder.getFullPathName()));
+    ASSERT_EQ (shown[0].buttons.size(), 1u);
+    EXPECT_EQ (shown[0].buttons[0].caption, "OK");
+    EXPECT_EQ (test::countZombieChildren(), zombiesBefore);
 }
 
 //==============================================================================

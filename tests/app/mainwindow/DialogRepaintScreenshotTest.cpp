@@ -1,0 +1,91 @@
+#include "app/startup/AppWindows.h"
+#include "model/ProjectContext.h"
+#include "support/ScreenGrab.h"
+#include "support/TestSupport.h"
+#include "ui/CorvaneDialog.h"
+
+namespace corvane
+{
+namespace
+{
+
+// A bare X server (no window manager, no compositor): what a closed dialog covered must be painted
+// again, and nothing of it may stay on screen. Pictures go to the temp folder for a look by eye.
+class DialogRepaintScreenshotTest : public test::TempFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        main.reset();
+        project.reset();
+        test::TempFolderTest::TearDown();
+    }
+
+    void showMain()
+    {
+        project = std::make_unique<ProjectContext>();
+        main = std::make_unique<MainWindow> ("Corvane", *project);
+        main->toFront (true);
+        test::pumpMessages (300);
+    }
+
+    juce::Image grab() const { return test::grabScreen (main->getScreenBounds()); }
+
+    void save (const juce::Image& image, const char* name) const
+    {
+        auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-shots");
+        folder.createDirectory();
+        EXPECT_TRUE (test::saveImageAsPng (image, folder.getChildFile (name)));
+    }
+
+    // On the desktop, or inside a window where the desktop cannot show transparency.
+    static CorvaneDialog* findShownDialog()
+    {
+        std::function<CorvaneDialog* (juce::Component&)> find = [&find] (juce::Component& c) -> CorvaneDialog*
+        {
+            if (auto* d = dynamic_cast<CorvaneDialog*> (&c))
+                return d;
+            for (auto* child : c.getChildren())
+                if (auto* d = find (*child))
+                    return d;
+            return nullptr;
+        };
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* d = find (*juce::Desktop::getInstance().getComponent (i)))
+                return d;
+        return nullptr;
+    }
+
+    std::unique_ptr<ProjectContext> project;
+    std::unique_ptr<MainWindow> main;
+};
+
+TEST_F (DialogRepaintScreenshotTest, AClosedDialogLeavesTheScreenAsItWas)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+
+    auto before = grab();
+    ASSERT_TRUE (before.isValid());
+    save (before, "dialog-before.png");
+
+    CorvaneDialog::showMessage ("Save Failed", "The project could not be saved to:\n/tmp/Song.corvproj");
+    auto* dialog = findShownDialog();
+    ASSERT_NE (dialog, nullptr);
+    auto dialogArea = dialog->getScreenBounds() - main->getScreenPosition();
+    test::pumpMessages (300);
+    save (grab(), "dialog-open.png");
+
+    EXPECT_TRUE (dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey)));
+    ASSERT_TRUE (test::pumpUntil ([] { return findShownDialog() == nullptr; }));
+
+    test::pumpUntil ([&] { return test::countDifferentPixels (before, grab()) == 0; }, 3000);
+    auto after = grab();
+    save (after, "dialog-after.png");
+    EXPECT_EQ (test::countDifferentPixels (before, after, dialogArea), 0) << "outside the dialog's area";
+    EXPECT_EQ (test::countDifferentPixels (before, after), 0) << "anywhere";
+}
+
+} // namespace
+} // namespace corvane
