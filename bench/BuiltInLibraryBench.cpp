@@ -1,4 +1,5 @@
 #include "files/BuiltInEffectLibrary.h"
+#include "files/LightEffectCopy.h"
 #include "model/LightBaking.h"
 #include "model/LightEffect.h"
 
@@ -20,30 +21,76 @@ namespace
         }
     }
 
+    // Inflating and parsing the resource alone.
+    void parseBuiltInResource (benchmark::State& state)
+    {
+        for (auto _ : state)
+            benchmark::DoNotOptimize (loadBuiltInEffects().getNumChildren());
+    }
+
+    size_t bakeAll (const LightEffectCollection& collection)
+    {
+        const LightParameters parameters;
+        size_t frames = 0;
+
+        for (const auto* effect : collection.effects)
+        {
+            auto bake = bakeLightPlacement (*effect, parameters, effect->duration, 0.0);
+            frames += bake.frames.size();
+            benchmark::DoNotOptimize (bake.frames.data());
+        }
+
+        return frames;
+    }
+
     // Every effect of the library baked from scratch, as the effect browser's previews need.
     void bakeWholeBuiltInLibrary (benchmark::State& state)
     {
         std::unique_ptr<LightEffectCollection> holder;
         const auto& collection = *getBuiltInEffects (holder);
-        const LightParameters parameters;
         size_t frames = 0;
 
         for (auto _ : state)
-        {
-            frames = 0;
-
-            for (const auto* effect : collection.effects)
-            {
-                auto bake = bakeLightPlacement (*effect, parameters, effect->duration, 0.0);
-                frames += bake.frames.size();
-                benchmark::DoNotOptimize (bake.frames.data());
-            }
-        }
+            frames = bakeAll (collection);
 
         state.counters["effects"] = collection.getNumEffects();
         state.counters["pictures"] = (double) frames;
     }
+
+    // What a user waits for on the first open of the library: the collection built and every
+    // effect baked. The reference copies each colour variant through the stored tree, as the
+    // library did before it copied in memory.
+    void firstRequestAndBakeAll (benchmark::State& state, LightEffectCopier copier)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInCollection (loadBuiltInEffects(), collection, copier);
+            benchmark::DoNotOptimize (bakeAll (collection));
+        }
+    }
+
+    void loadAndExpandVariants (benchmark::State& state, LightEffectCopier copier)
+    {
+        const auto tree = loadBuiltInEffects();
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            LightEffectCollection collection;
+            auto copy = tree.createCopy();
+            state.ResumeTiming();
+            loadBuiltInCollection (copy, collection, copier);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
 }
 
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (loadAndExpandVariants, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (loadAndExpandVariants, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);
