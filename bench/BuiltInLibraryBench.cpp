@@ -1,5 +1,7 @@
 #include "files/BuiltInEffectLibrary.h"
+#include "files/LightContentCollection.h"
 #include "files/LightEffectCopy.h"
+#include "files/ProjectMigration.h"
 #include "model/LightBaking.h"
 #include "model/LightEffect.h"
 
@@ -71,6 +73,23 @@ namespace
         }
     }
 
+    // The parsed library read into effects, without colour variants.
+    void loadWithoutVariants (benchmark::State& state)
+    {
+        const auto tree = loadBuiltInEffects();
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            LightEffectCollection collection;
+            auto copy = tree.createCopy();
+            state.ResumeTiming();
+            upgradeLightEffectTree (copy);
+            loadSongEffects (copy, collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
     void loadAndExpandVariants (benchmark::State& state, LightEffectCopier copier)
     {
         const auto tree = loadBuiltInEffects();
@@ -90,6 +109,7 @@ namespace
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadWithoutVariants)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (loadAndExpandVariants, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);

@@ -104,6 +104,7 @@ public:
 
 private:
     static constexpr int maxDepth = 256;
+    static constexpr size_t maxSharedValueLength = 40;
 
     static bool isSpace (char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
 
@@ -153,7 +154,20 @@ private:
 
         if (raw.find ('&') == std::string_view::npos)
         {
-            value = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop));
+            // Short values repeat all over the library (coordinates, flags, the slot ids of
+            // pixels): they share one string each instead of taking one allocation apiece.
+            if (raw.size() > maxSharedValueLength)
+            {
+                value = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop));
+                return true;
+            }
+
+            auto it = sharedValues.find (raw);
+
+            if (it == sharedValues.end())
+                it = sharedValues.emplace (raw, juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop))).first;
+
+            value = it->second;
             return true;
         }
 
@@ -327,37 +341,46 @@ private:
     const char* p;
     const char* end;
     std::unordered_map<std::string_view, juce::Identifier> identifiers;
+    std::unordered_map<std::string_view, juce::String> sharedValues;
 };
 } // namespace
 
 juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
 {
-    if (data == nullptr || size == 0)
-        return {};
-
-    juce::MemoryInputStream compressed (data, size, false);
-    juce::GZIPDecompressorInputStream inflater (&compressed, false, juce::GZIPDecompressorInputStream::gzipFormat);
-
-    juce::MemoryOutputStream inflated;
-    inflated.preallocate (16 * 1024 * 1024);
-
-    if (inflated.writeFromInputStream (inflater, maxInflatedSize + 1) > maxInflatedSize)
-        return {};
-
-    const auto* bytes = static_cast<const char*> (inflated.getData());
-    const auto length = inflated.getDataSize();
-
-    // The framework's inflater stops quietly at a cut or damaged stream: the gzip trailer's
-    // checksum and length tell whether everything arrived intact.
-    if (size < 18)
+    // The gzip trailer's length sizes the one buffer the text inflates into; its checksum and
+    // that length tell whether everything arrived intact.
+    if (data == nullptr || size < 18)
         return {};
 
     const auto* trailer = static_cast<const juce::uint8*> (data) + size - 8;
     const auto storedCrc = juce::ByteOrder::littleEndianInt (trailer);
     const auto storedSize = juce::ByteOrder::littleEndianInt (trailer + 4);
+
+    if (storedSize == 0 || (juce::int64) storedSize > maxInflatedSize)
+        return {};
+
+    juce::HeapBlock<char> inflated ((size_t) storedSize);
+    z_stream stream {};
+
+    if (inflateInit2 (&stream, 16 + MAX_WBITS) != Z_OK) // gzip framing only
+        return {};
+
+    stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
+    stream.avail_in = (uInt) size;
+    stream.next_out = reinterpret_cast<Bytef*> (inflated.get());
+    stream.avail_out = (uInt) storedSize;
+
+    const auto result = inflate (&stream, Z_FINISH);
+    const auto length = (size_t) stream.total_out;
+    inflateEnd (&stream);
+
+    if (result != Z_STREAM_END || length != (size_t) storedSize)
+        return {};
+
+    const auto* bytes = inflated.get();
     const auto crc = (juce::uint32) crc32 (crc32 (0L, nullptr, 0), reinterpret_cast<const Bytef*> (bytes), (uInt) length);
 
-    if (storedSize != (juce::uint32) length || storedCrc != crc)
+    if (storedCrc != crc)
         return {};
 
     if (length == 0 || ! isWellFormedUtf8 (bytes, length))
