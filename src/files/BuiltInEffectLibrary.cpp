@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,7 +98,7 @@ public:
             skipSpace();
         }
 
-        auto root = readElement (0);
+        auto root = readElement (nullptr, 0);
         skipSpace();
         return p == end ? root : juce::ValueTree();
     }
@@ -235,7 +236,9 @@ private:
         return true;
     }
 
-    juce::ValueTree readElement (int depth)
+    // Each node joins its parent before it is filled: the tree tells a node's whole subtree when
+    // it gets a parent, so a filled node would have every descendant visited once per level.
+    juce::ValueTree readElement (juce::ValueTree* parent, int depth)
     {
         if (depth > maxDepth || p >= end || *p != '<')
             return {};
@@ -247,6 +250,9 @@ private:
             return {};
 
         juce::ValueTree node (identifierFor (name));
+
+        if (parent != nullptr)
+            parent->appendChild (node, nullptr);
 
         for (;;)
         {
@@ -300,7 +306,7 @@ private:
             if (node.hasProperty (id) || ! readValue (valueStart, valueEnd, value))
                 return {};
 
-            node.setProperty (id, std::move (value), nullptr);
+            node.setProperty (id, juce::var (std::move (value)), nullptr);
         }
 
         for (;;)
@@ -329,12 +335,8 @@ private:
             if (startsWith ("<!") || startsWith ("<?"))
                 return {};
 
-            auto child = readElement (depth + 1);
-
-            if (! child.isValid())
+            if (! readElement (&node, depth + 1).isValid())
                 return {};
-
-            node.appendChild (child, nullptr);
         }
     }
 
@@ -347,13 +349,11 @@ private:
 
 juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
 {
-    // The gzip trailer's length sizes the one buffer the text inflates into; its checksum and
-    // that length tell whether everything arrived intact.
-    if (data == nullptr || size < 18)
+    // The gzip trailer's length sizes the one buffer the text inflates into.
+    if (data == nullptr || size < 18 || size > (size_t) std::numeric_limits<uInt>::max())
         return {};
 
     const auto* trailer = static_cast<const juce::uint8*> (data) + size - 8;
-    const auto storedCrc = juce::ByteOrder::littleEndianInt (trailer);
     const auto storedSize = juce::ByteOrder::littleEndianInt (trailer + 4);
 
     if (storedSize == 0 || (juce::int64) storedSize > maxInflatedSize)
@@ -372,16 +372,15 @@ juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
 
     const auto result = inflate (&stream, Z_FINISH);
     const auto length = (size_t) stream.total_out;
+    const auto unread = stream.avail_in;
     inflateEnd (&stream);
 
-    if (result != Z_STREAM_END || length != (size_t) storedSize)
+    // The stream's end is only reported once the inflater has checked the trailer's checksum and
+    // length; nothing may follow it, so that trailer is the one read above.
+    if (result != Z_STREAM_END || unread != 0 || length != (size_t) storedSize)
         return {};
 
     const auto* bytes = inflated.get();
-    const auto crc = (juce::uint32) crc32 (crc32 (0L, nullptr, 0), reinterpret_cast<const Bytef*> (bytes), (uInt) length);
-
-    if (storedCrc != crc)
-        return {};
 
     if (length == 0 || ! isWellFormedUtf8 (bytes, length))
         return {};
