@@ -5,6 +5,7 @@
 #include "model/LightBaking.h"
 #include "model/LightEffect.h"
 
+#include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -28,6 +29,26 @@ namespace
     {
         for (auto _ : state)
             benchmark::DoNotOptimize (loadBuiltInEffects().getNumChildren());
+    }
+
+    // The reference: the framework's inflater, XML parser and tree conversion, as the library
+    // read its resource before.
+    void parseBuiltInResourceThroughFramework (benchmark::State& state)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource ("BuiltInEffects_xml_gz", size);
+
+        for (auto _ : state)
+        {
+            juce::MemoryInputStream compressed (data, (size_t) size, false);
+            juce::GZIPDecompressorInputStream inflater (&compressed, false, juce::GZIPDecompressorInputStream::gzipFormat);
+            juce::ValueTree tree;
+
+            if (auto xml = juce::parseXML (inflater.readEntireStreamAsString()))
+                tree = juce::ValueTree::fromXml (*xml);
+
+            benchmark::DoNotOptimize (tree.getNumChildren());
+        }
     }
 
     size_t bakeAll (const LightEffectCollection& collection)
@@ -108,6 +129,7 @@ namespace
 
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseBuiltInResourceThroughFramework)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
 BENCHMARK (loadWithoutVariants)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
