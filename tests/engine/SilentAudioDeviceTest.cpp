@@ -41,7 +41,7 @@ namespace
     };
 
     /** The platform clock, moved by hand. */
-    class ClockTest : public ::testing::Test
+    class SilentDeviceClock : public ::testing::Test
     {
     protected:
         void SetUp() override { platform::setClockOverride ([this] { return clockMs.load(); }); }
@@ -103,7 +103,7 @@ TEST (BlockPacer, BlocksFallDueAtTheirRateAndALongStallIsNotMadeUp)
     EXPECT_EQ (pacer.takeDueBlocks (60000.0 + blockMs), 1);
 }
 
-TEST_F (ClockTest, SilentDeviceCallsItsCallbackAtTheClocksPaceAndStopsCleanly)
+TEST_F (SilentDeviceClock, SilentDeviceCallsItsCallbackAtTheClocksPaceAndStopsCleanly)
 {
     auto device = openDevice (SilentAudioDevice::Driver::manual);
     ASSERT_NE (device, nullptr);
@@ -143,7 +143,7 @@ TEST_F (ClockTest, SilentDeviceCallsItsCallbackAtTheClocksPaceAndStopsCleanly)
     EXPECT_EQ (callback.stops, 1);
 }
 
-TEST_F (ClockTest, SilentDeviceThreadRunsExactlyTheBlocksTheClockHasReached)
+TEST_F (SilentDeviceClock, SilentDeviceThreadRunsExactlyTheBlocksTheClockHasReached)
 {
     auto device = openDevice (SilentAudioDevice::Driver::ownThread);
     ASSERT_NE (device, nullptr);
