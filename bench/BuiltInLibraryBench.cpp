@@ -1,7 +1,11 @@
 #include "files/BuiltInEffectLibrary.h"
+#include "files/LightContentCollection.h"
+#include "files/LightEffectCopy.h"
+#include "files/ProjectMigration.h"
 #include "model/LightBaking.h"
 #include "model/LightEffect.h"
 
+#include <BinaryData.h>
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -20,30 +24,115 @@ namespace
         }
     }
 
+    // Inflating and parsing the resource alone.
+    void parseBuiltInResource (benchmark::State& state)
+    {
+        for (auto _ : state)
+            benchmark::DoNotOptimize (loadBuiltInEffects().getNumChildren());
+    }
+
+    // The reference: the framework's inflater, XML parser and tree conversion, as the library
+    // read its resource before.
+    void parseBuiltInResourceThroughFramework (benchmark::State& state)
+    {
+        int size = 0;
+        const auto* data = BinaryData::getNamedResource ("BuiltInEffects_xml_gz", size);
+
+        for (auto _ : state)
+        {
+            juce::MemoryInputStream compressed (data, (size_t) size, false);
+            juce::GZIPDecompressorInputStream inflater (&compressed, false, juce::GZIPDecompressorInputStream::gzipFormat);
+            juce::ValueTree tree;
+
+            if (auto xml = juce::parseXML (inflater.readEntireStreamAsString()))
+                tree = juce::ValueTree::fromXml (*xml);
+
+            benchmark::DoNotOptimize (tree.getNumChildren());
+        }
+    }
+
+    size_t bakeAll (const LightEffectCollection& collection)
+    {
+        const LightParameters parameters;
+        size_t frames = 0;
+
+        for (const auto* effect : collection.effects)
+        {
+            auto bake = bakeLightPlacement (*effect, parameters, effect->duration, 0.0);
+            frames += bake.frames.size();
+            benchmark::DoNotOptimize (bake.frames.data());
+        }
+
+        return frames;
+    }
+
     // Every effect of the library baked from scratch, as the effect browser's previews need.
     void bakeWholeBuiltInLibrary (benchmark::State& state)
     {
         std::unique_ptr<LightEffectCollection> holder;
         const auto& collection = *getBuiltInEffects (holder);
-        const LightParameters parameters;
         size_t frames = 0;
 
         for (auto _ : state)
-        {
-            frames = 0;
-
-            for (const auto* effect : collection.effects)
-            {
-                auto bake = bakeLightPlacement (*effect, parameters, effect->duration, 0.0);
-                frames += bake.frames.size();
-                benchmark::DoNotOptimize (bake.frames.data());
-            }
-        }
+            frames = bakeAll (collection);
 
         state.counters["effects"] = collection.getNumEffects();
         state.counters["pictures"] = (double) frames;
     }
+
+    // What a user waits for on the first open of the library: the collection built and every
+    // effect baked. The reference copies each colour variant through the stored tree, as the
+    // library did before it copied in memory.
+    void firstRequestAndBakeAll (benchmark::State& state, LightEffectCopier copier)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInCollection (loadBuiltInEffects(), collection, copier);
+            benchmark::DoNotOptimize (bakeAll (collection));
+        }
+    }
+
+    // The parsed library read into effects, without colour variants.
+    void loadWithoutVariants (benchmark::State& state)
+    {
+        const auto tree = loadBuiltInEffects();
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            LightEffectCollection collection;
+            auto copy = tree.createCopy();
+            state.ResumeTiming();
+            upgradeLightEffectTree (copy);
+            loadSongEffects (copy, collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
+    void loadAndExpandVariants (benchmark::State& state, LightEffectCopier copier)
+    {
+        const auto tree = loadBuiltInEffects();
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            LightEffectCollection collection;
+            auto copy = tree.createCopy();
+            state.ResumeTiming();
+            loadBuiltInCollection (copy, collection, copier);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
 }
 
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
+BENCHMARK (parseBuiltInResourceThroughFramework)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
+BENCHMARK (loadWithoutVariants)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (loadAndExpandVariants, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (loadAndExpandVariants, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);

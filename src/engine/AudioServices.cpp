@@ -1,5 +1,7 @@
 #include "engine/AudioServices.h"
 
+#include "engine/SilentAudioDevice.h"
+
 #include "platform/Platform.h"
 #include "platform/SafeXml.h"
 
@@ -64,9 +66,15 @@ AudioServices::DeviceTypeFactory AudioServices::getDeviceTypeFactory()
 void AudioServices::DeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce::AudioIODeviceType>& types)
 {
     if (auto& factory = deviceTypeFactory())
+    {
         factory (types);
+    }
     else
+    {
         juce::AudioDeviceManager::createAudioDeviceTypes (types);
+        // Last, so that it is only chosen when no real output has a device that opens.
+        types.add (new SilentAudioDeviceType());
+    }
 }
 
 juce::File AudioServices::getPreferencesFile()
@@ -110,6 +118,7 @@ AudioServices::AudioServices()
 
     // No device is no error here: the program then runs silently.
     deviceManager.initialise (0, 2, setupElement, true, {}, nullptr);
+    openSilentOutputIfNone();
 
     if (followSystemAudioDevice && ! followDefaultOutput())
     {
@@ -131,6 +140,25 @@ AudioServices::~AudioServices()
 
     for (auto* type : deviceManager.getAvailableDeviceTypes())
         type->removeListener (this);
+}
+
+bool AudioServices::openSilentOutputIfNone()
+{
+    if (deviceManager.getCurrentAudioDevice() != nullptr)
+        return false;
+
+    for (auto* type : deviceManager.getAvailableDeviceTypes())
+    {
+        if (type->getTypeName() == SilentAudioDeviceType::name)
+        {
+            // Not the user's choice: the saved device state stays as it was, so a real device
+            // that opens again at the next start is used.
+            deviceManager.setCurrentAudioDeviceType (SilentAudioDeviceType::name, false);
+            return deviceManager.getCurrentAudioDevice() != nullptr;
+        }
+    }
+
+    return false;
 }
 
 void AudioServices::listenToDeviceTypes()

@@ -67,6 +67,8 @@ public:
 
 private:
     bool followDefaultOutput();
+    /** Opens the silent output when no device is open and the device types offer it. */
+    bool openSilentOutputIfNone();
     void listenToDeviceTypes();
     juce::String currentOutputName() const;
     juce::String chosenStateText() const;

@@ -19,13 +19,19 @@ juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size);
 /** The built-in collection of the holder, built on the first call and kept. Never null. */
 LightEffectCollection* getBuiltInEffects (std::unique_ptr<LightEffectCollection>& holder);
 
+/** How a colour variant is copied from its standard effect: duplicateLightEffect, or for
+    comparison the copy through the stored tree. */
+using LightEffectCopier = std::unique_ptr<LightEffect> (*) (LightEffect&);
+
 /** Fills a collection from a parsed library tree: its effects with every "standard" effect
     replaced by its colour variants. A missing, damaged or too new tree leaves only "Tags"; an
     older tree is upgraded in place first. */
-void loadBuiltInCollection (juce::ValueTree tree, LightEffectCollection& collection);
+void loadBuiltInCollection (juce::ValueTree tree, LightEffectCollection& collection,
+                            LightEffectCopier copier = &duplicateLightEffect);
 
 /** Replaces each effect the tree marks "standard" by its ten colour variants, in its place. */
-void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& collection);
+void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& collection,
+                           LightEffectCopier copier = &duplicateLightEffect);
 
 /** n opaque colours from the named ramp's start towards its end (the first ramp for an unknown
     name). */

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/AudioServices.h"
+#include "engine/SilentAudioDevice.h"
 #include "support/TestSupport.h"
 
 #include <juce_audio_devices/juce_audio_devices.h>
@@ -132,19 +133,25 @@ protected:
         TempFolderTest::TearDown();
     }
 
-    /** Instances created afterwards see one fake type; withDevices false gives no device at all. */
+    /** Instances created afterwards see one fake type; withDevices false gives no device at all
+        (apart from the silent output when the test asks for it). */
     void useFakeDevices (const juce::String& typeName = "Fake", bool withDevices = true)
     {
         fakeType = nullptr;
         AudioServices::setDeviceTypeFactory ([this, typeName, withDevices] (juce::OwnedArray<juce::AudioIODeviceType>& types)
         {
-            if (! withDevices)
-                return;
-            fakeType = new FakeDeviceType (typeName);
-            fakeType->devices = initialDevices;
-            fakeType->defaultIndex = initialDefault;
-            fakeType->broken = initialBroken;
-            types.add (fakeType);
+            if (withDevices)
+            {
+                fakeType = new FakeDeviceType (typeName);
+                fakeType->devices = initialDevices;
+                fakeType->defaultIndex = initialDefault;
+                fakeType->broken = initialBroken;
+                types.add (fakeType);
+            }
+
+            // Driven by the test through processDueBlocks, never by a thread of its own.
+            if (withSilentOutput)
+                types.add (new SilentAudioDeviceType ({}, SilentAudioDevice::Driver::manual));
         });
     }
 
@@ -163,6 +170,7 @@ protected:
     juce::StringArray initialDevices { "A", "B" };
     juce::StringArray initialBroken;
     int initialDefault = 0;
+    bool withSilentOutput = false; // the silent output type after the fake one
 };
 
 } // namespace corvane::test

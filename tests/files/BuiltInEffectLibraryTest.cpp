@@ -432,4 +432,78 @@ TEST_F (BuiltInEffectLibrary, ResourceIsWhatTheGeneratorDrawsToday)
 }
 
 } // namespace
+//==============================================================================
+namespace
+{
+    juce::MemoryBlock gzipText (const juce::String& text)
+    {
+        juce::MemoryOutputStream out;
+        {
+            juce::GZIPCompressorOutputStream zip (out, 9, 31);
+            zip.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+        }
+        return out.getMemoryBlock();
+    }
+
+    juce::ValueTree throughFrameworkParser (const juce::String& text)
+    {
+        if (auto xml = juce::parseXML (text))
+            return juce::ValueTree::fromXml (*xml);
+        return {};
+    }
+}
+
+TEST_F (BuiltInEffectLibrary, TheResourceReadsIntoTheSameTreeAsTheFrameworksParserGives)
+{
+    int size = 0;
+    const auto* data = BinaryData::getNamedResource ("BuiltInEffects_xml_gz", size);
+    ASSERT_NE (data, nullptr);
+    juce::MemoryInputStream compressed (data, (size_t) size, false);
+    juce::GZIPDecompressorInputStream inflater (&compressed, false, juce::GZIPDecompressorInputStream::gzipFormat);
+    const auto expected = throughFrameworkParser (inflater.readEntireStreamAsString());
+
+    ASSERT_TRUE (expected.isValid());
+    EXPECT_TRUE (library().tree.isEquivalentTo (expected));
+}
+
+TEST (BuiltInEffectLibraryText, EveryTextReadsAsTheFrameworksParserReadsIt)
+{
+    // Forms the library's own writer makes, and forms it never makes (which go to the framework's
+    // parser): both give what the framework gives.
+    const char* const texts[] = {
+        "<LightEffects version=\"13\"><LightTagGroups/></LightEffects>",
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n\n<A x=\"1\"\n   y = 'two' >\n  <B/>\n  <C z=\"\"></C>\n</A>\n",
+        "<A name=\"R&amp;B &lt;live&gt; &quot;x&quot; &apos;y&apos; &#10;&#x41;&#233;\"/>",
+        "<A name=\"caf\u00e9 \u266b\"/>",
+        "<A name=\"&unknown;\"/>",
+        "<A name=\"&#0;\"/>",
+        "<A><!-- a comment --><B/></A>",
+        "<A>text<B/></A>",
+        "<A><![CDATA[x]]></A>",
+        "<A x=\"1\" x=\"2\"/>",
+        "<A base64:data=\"AAEC\"/>",
+        "<A><B></C></A>",
+        "<A><B/>",
+        "<A/><B/>",
+        "<A x=\"1/>",
+        "<A x=\"a<b\"/>",
+        "<!DOCTYPE A><A/>",
+        "<A>\n<B q=\"1\"><C/><C/></B>\n</A>  \n",
+    };
+
+    for (const auto* text : texts)
+    {
+        const juce::String xml = juce::CharPointer_UTF8 (text);
+        const auto bytes = gzipText (xml);
+        const auto tree = parseBuiltInEffectsData (bytes.getData(), bytes.getSize());
+        const auto expected = throughFrameworkParser (xml);
+        EXPECT_EQ (tree.isValid(), expected.isValid()) << text;
+        EXPECT_TRUE (tree.isEquivalentTo (expected)) << text;
+        if (tree.isValid())
+        {
+            EXPECT_EQ (tree.toXmlString(), expected.toXmlString()) << text;
+        }
+    }
+}
+
 } // namespace corvane

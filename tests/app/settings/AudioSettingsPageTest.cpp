@@ -137,4 +137,30 @@ TEST_F (AudioSettingsPageTest, SelectorRowsGetTooltipsAndTheHeightFollowsTheSele
     EXPECT_TRUE (TooltippedDeviceSelector::getTooltipForLabel ("Active output channels:").isEmpty());
 }
 
+TEST_F (AudioSettingsPageTest, TheSilentOutputIsListedAndShownWhenItIsInUse)
+{
+    AudioServices::deleteInstance();
+    withSilentOutput = true;
+    useFakeDevices ("Fake", false); // no output at all: the silent one stands in
+    ASSERT_NE (services().getDeviceManager().getCurrentAudioDevice(), nullptr);
+    makePage();
+
+    juce::StringArray items, shown;
+    std::function<void (juce::Component&)> visit = [&] (juce::Component& c)
+    {
+        if (auto* box = dynamic_cast<juce::ComboBox*> (&c))
+        {
+            for (int i = 0; i < box->getNumItems(); ++i)
+                items.add (box->getItemText (i));
+            shown.add (box->getText());
+        }
+        for (auto* child : c.getChildren())
+            visit (*child);
+    };
+    visit (page->getDeviceSelector());
+
+    EXPECT_TRUE (items.contains ("No output (silent)")) << items.joinIntoString (", ");
+    EXPECT_TRUE (shown.contains ("No output (silent)")) << shown.joinIntoString (", ");
+}
+
 } // namespace corvane
