@@ -164,7 +164,7 @@ TEST_F (PadBindingActionsTest, PadsWithoutCellsAreSkippedAndGoneClipsPruned)
     perform (bindAction (pads, { a, nullptr, gone }));
     EXPECT_EQ (idsOn (0, 2, 2), ids ({ gone, a }));
     undo();
-    EXPECT_EQ (focus.clipIds, ids ({ a, gone }));
+    EXPECT_EQ (std::vector<juce::int64> (focus.clipIds.begin(), focus.clipIds.end()), ids ({ a, gone }));
     EXPECT_EQ (focus.pads.size(), pads.size());
     redo();
 

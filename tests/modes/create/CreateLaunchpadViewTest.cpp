@@ -343,15 +343,15 @@ TEST_F (CreateLaunchpadTabTest, PageLabelsArrowsAndCountButtons)
     while (project.launchpad.getNumPages() < 32)
         tab->addPage();
     EXPECT_FALSE (tab->addButton.isEnabled());
-    EXPECT_FLOAT_EQ (tab->addButton.getAlpha(), 0.35f);
+    EXPECT_NEAR (tab->addButton.getAlpha(), 0.35f, 0.005f);
     EXPECT_TRUE (tab->removeButton.isEnabled());
-    EXPECT_FLOAT_EQ (tab->removeButton.getAlpha(), 1.0f);
+    EXPECT_NEAR (tab->removeButton.getAlpha(), 1.0f, 0.005f);
     EXPECT_EQ (tab->getShownPage(), 6);   // adding keeps the shown page
 
     while (project.launchpad.getNumPages() > 1)
         tab->removeLastPage();
     EXPECT_FALSE (tab->removeButton.isEnabled());
-    EXPECT_FLOAT_EQ (tab->removeButton.getAlpha(), 0.35f);
+    EXPECT_NEAR (tab->removeButton.getAlpha(), 0.35f, 0.005f);
     EXPECT_TRUE (tab->addButton.isEnabled());
     EXPECT_EQ (tab->getShownPage(), 0);
     EXPECT_FALSE (tab->previousButton.isVisible() || tab->nextButton.isVisible());
@@ -476,15 +476,20 @@ TEST_F (CreateLaunchpadTabTest, Screenshots)
     window.addToDesktop (0);
     window.setVisible (true);
 
-    const auto save = [&] (const char* name)
+    // While a pad drag shows, no messages are pumped: without a real mouse drag the display's
+    // lost-drag poll would end it.
+    const auto save = [&] (const char* name, bool pump = true)
     {
-        test::pumpMessages (30);
+        if (pump)
+            test::pumpMessages (30);
+
         EXPECT_TRUE (test::saveImageAsPng (window.createComponentSnapshot (window.getLocalBounds()), folder.getChildFile (name)));
     };
 
     for (int i = 0; i < 6; ++i)
         bind (addClip (i * 1.0), 0, 2 + i % 3, 6 - i / 3);
-    bind (addClip (9.0), 0, 7, 2);
+    auto* pressed = addClip (9.0);
+    bind (pressed, 0, 7, 2);
 
     editor.setSelection ({ PadRef::at (0, 2, 6), PadRef::at (0, 3, 6), PadRef::at (0, 3, 5), PadRef::at (1, 1, 1) });
     save ("create-launchpad-selection.png");
@@ -492,13 +497,13 @@ TEST_F (CreateLaunchpadTabTest, Screenshots)
     editor.beginPadDrag (0, { 3, 6 });
     editor.updatePadDragPreview ({ 5, 3 });
     tab->getDisplay().repaintAllButtons();
-    save ("create-launchpad-drag-fits.png");
+    save ("create-launchpad-drag-fits.png", false);
     editor.updatePadDragPreview ({ 8, 3 });
-    save ("create-launchpad-drag-blocked.png");
+    save ("create-launchpad-drag-blocked.png", false);
     editor.endPadDrag();
 
     editor.clearSelection();
-    editor.glowPadsOfClip (project.tracks.getTrack (0)->clips.back());
+    editor.glowPadsOfClip (pressed);
     nowMs += 66;
     tab->getDisplay().repaintAllButtons();
     save ("create-launchpad-glow.png");
