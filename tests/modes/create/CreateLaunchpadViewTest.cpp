@@ -498,7 +498,8 @@ TEST_F (CreateLaunchpadTabTest, Screenshots)
     editor.updatePadDragPreview ({ 5, 3 });
     tab->getDisplay().repaintAllButtons();
     save ("create-launchpad-drag-fits.png", false);
-    editor.updatePadDragPreview ({ 8, 3 });
+    editor.updatePadDragPreview ({ 8, 1 });   // the block's lower row would leave the grid
+    EXPECT_FALSE (editor.getDragState().previewFits);
     save ("create-launchpad-drag-blocked.png", false);
     editor.endPadDrag();
 
