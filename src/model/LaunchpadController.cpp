@@ -73,8 +73,17 @@ bool LaunchpadController::addPage()
 
 void LaunchpadController::removePage (int pageIndex)
 {
-    if (bindingPages.removePage (pageIndex))
-        state.padClipState.removePage (pageIndex);
+    if (! bindingPages.removePage (pageIndex))
+        return;
+
+    state.padClipState.removePage (pageIndex);
+
+    // The current page keeps showing the same page when an earlier one goes, and never points
+    // past the end, so no press or search reads a page that is gone.
+    if (state.currentPage > pageIndex)
+        --state.currentPage;
+
+    state.currentPage = juce::jlimit (0, getNumPages() - 1, (int) state.currentPage);
 }
 
 void LaunchpadController::setCurrentPage (int pageIndex)

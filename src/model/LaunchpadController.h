@@ -77,7 +77,8 @@ public:
 
     // A binding page together with its pad clip state page; false at 32 pages.
     bool addPage();
-    // Only with at least 2 pages and a valid index; the current page is left as it is.
+    // Only with at least 2 pages and a valid index; the current page follows its page and is
+    // clamped into the pages that are left.
     void removePage (int pageIndex);
 
     int getNumPages() const noexcept { return bindingPages.getNumPages(); }

@@ -132,9 +132,12 @@ TEST_F (PadPressResolverTest, BadInputReportsNoClipAndNeverCrashes)
     EXPECT_EQ (pressed.size(), 3u);
     EXPECT_EQ (released.size(), 2u);
 
-    // A current page left past the end by a page removal resolves to nothing.
+    // Removing the current page moves the current page onto the new last page; a current page
+    // past the end all the same (a stale state) resolves to nothing.
     controller.setCurrentPage (7);
     controller.removePage (7);
+    EXPECT_EQ (controller.getCurrentPage(), 6);
+    controller.getState().currentPage = 7;
     auto* onPageZero = bind (0.0, { 0, 4, 4 });
     press (4, 4);
     EXPECT_EQ (pressed.back().cell.page, 7);

@@ -31,15 +31,15 @@ TEST (LaunchpadController, NewControllerAndPageLimits)
     EXPECT_FALSE (controller.addPage());
     EXPECT_EQ (controller.getState().padClipState.getNumPages(), 32);
 
-    // Removing the current (last) page leaves the current page past the end.
+    // Removing the current (last) page moves the current page onto the new last page.
     controller.setCurrentPage (31);
     controller.removePage (31);
     EXPECT_EQ (controller.getNumPages(), 31);
     EXPECT_EQ (controller.getState().padClipState.getNumPages(), 31);
-    EXPECT_EQ (controller.getCurrentPage(), 31);
+    EXPECT_EQ (controller.getCurrentPage(), 30);
     EXPECT_EQ (controller.getCell (PageButton (31, 1, 1)), nullptr);
     controller.setCurrentPage (40);
-    EXPECT_EQ (controller.getCurrentPage(), 31);
+    EXPECT_EQ (controller.getCurrentPage(), 30);
 
     for (int bad : { -1, 31, 99 })
         controller.removePage (bad);

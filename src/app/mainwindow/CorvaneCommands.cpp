@@ -230,7 +230,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
                 return ! bindings->getSelectedBindings().empty();
 
             if (auto* pads = findCreateLaunchpadTab())
-                return pads->getBindingEditor().hasSelectedPads();
+                return pads->hasSelection();
 
             return hasTrackSelection();
         }
@@ -381,9 +381,7 @@ bool CorvaneCommands::padsSelected (bool gridOnCurrentPage)
     if (tab == nullptr)
         return false;
 
-    auto& editor = tab->getBindingEditor();
-    return gridOnCurrentPage ? editor.countSelectedGridPads (tab->getCurrentPage()) > 0
-                             : editor.hasSelectedPads();
+    return gridOnCurrentPage ? tab->hasSelectedPadsOnPage() : tab->hasSelection();
 }
 
 bool CorvaneCommands::bindingsCanBePasted()
@@ -532,7 +530,7 @@ void CorvaneCommands::performDelete()
     }
     else if (padsSelected (false))
     {
-        findCreateLaunchpadTab()->getBindingEditor().clearSelectedPads();
+        findCreateLaunchpadTab()->clearSelectedPads();
     }
     else if (canDeleteTrackSelection())
     {
@@ -549,7 +547,7 @@ void CorvaneCommands::performSelectAll()
     }
     else if (auto* pads = findCreateLaunchpadTab())
     {
-        pads->getBindingEditor().selectAllOnPage (pads->getCurrentPage());
+        pads->selectAll();
     }
     else if (auto* editor = findTrackEditor())
     {
@@ -575,7 +573,7 @@ void CorvaneCommands::performDeselectAll()
     }
     else if (auto* pads = findCreateLaunchpadTab())
     {
-        pads->getBindingEditor().clearPadSelection();
+        pads->deselectAll();
     }
     else if (auto* editor = findTrackEditor())
     {
@@ -593,8 +591,7 @@ void CorvaneCommands::performCut()
     }
     else if (padsSelected (true))
     {
-        auto* pads = findCreateLaunchpadTab();
-        pads->getBindingEditor().copyPads (pads->getCurrentPage(), true);
+        findCreateLaunchpadTab()->copyPads (true);
     }
     else if (auto* sound = findSoundTrackEditor())
     {
@@ -617,8 +614,7 @@ void CorvaneCommands::performCopy()
         findBindingTab()->copySelectedBindings();
     else if (padsSelected (true))
     {
-        auto* pads = findCreateLaunchpadTab();
-        pads->getBindingEditor().copyPads (pads->getCurrentPage(), false);
+        findCreateLaunchpadTab()->copyPads (false);
     }
     else if (auto* sound = findSoundTrackEditor())
         sound->copySelection();
@@ -632,8 +628,7 @@ void CorvaneCommands::performPaste()
         findBindingTab()->pasteBindings();
     else if (padsCanBePasted())
     {
-        auto* pads = findCreateLaunchpadTab();
-        pads->getBindingEditor().pastePads (pads->getCurrentPage());
+        findCreateLaunchpadTab()->pastePads();
     }
     else if (auto* sound = findSoundTrackEditor())
         sound->paste();
