@@ -184,7 +184,7 @@ TEST_F (FileEntryStagingTest, APartWayDeleteAcrossFileSystemsPutsEverythingBack)
 
     test::FaultyFileOperations faulty;
     faulty.renameAcrossDevices = true;
-    faulty.lockedNames = { "d.wav" };
+    faulty.lockedPaths = { band.getChildFile ("Sub/d.wav").getFullPathName() };
     ScopedFileOperations scoped (faulty);
 
     EXPECT_TRUE (stageForUndo (band).isEmpty());

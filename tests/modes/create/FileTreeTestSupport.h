@@ -23,6 +23,7 @@ class FaultyFileOperations : public FileOperations
 public:
     bool renameAcrossDevices = false;        // every rename reports another file system
     std::set<juce::String> lockedNames;      // rename and remove of these names fail
+    std::set<juce::String> lockedPaths;      // remove of these full paths fails
     std::set<juce::String> uncopyableNames;  // copying these files fails
     bool failCopiesIntoOriginals = false;    // the merge back of a failed move fails too
     juce::File copyBarrier;                  // with the above: copies into this folder fail
@@ -45,7 +46,7 @@ public:
 
     bool removeOne (const juce::File& path) override
     {
-        if (lockedNames.count (path.getFileName()) > 0)
+        if (lockedNames.count (path.getFileName()) > 0 || lockedPaths.count (path.getFullPathName()) > 0)
             return false;
 
         return FileOperations::removeOne (path);
