@@ -53,8 +53,14 @@ protected:
     {
         const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-shots");
         folder.createDirectory();
-        EXPECT_TRUE (test::saveImageAsPng (browser->createComponentSnapshot (browser->getLocalBounds()),
-                                           folder.getChildFile (name)));
+        // Over the page background it sits on.
+        juce::Image image (juce::Image::RGB, browser->getWidth(), browser->getHeight(), true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colour (0xff202634));
+            g.drawImageAt (browser->createComponentSnapshot (browser->getLocalBounds()), 0, 0);
+        }
+        EXPECT_TRUE (test::saveImageAsPng (image, folder.getChildFile (name)));
     }
 
     juce::ApplicationCommandInfo infoFor (juce::CommandID id)
