@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <dirent.h>
 
 namespace corvane
 {
@@ -46,7 +47,7 @@ namespace
 
     struct NamedFile
     {
-        juce::String name;
+        juce::String name;   // lower case, for sorting
         juce::File file;
     };
 
@@ -54,7 +55,7 @@ namespace
     {
         std::sort (list.begin(), list.end(), [] (const NamedFile& a, const NamedFile& b)
         {
-            return a.name.compareIgnoreCase (b.name) < 0;
+            return a.name < b.name;
         });
     }
 }
@@ -359,30 +360,44 @@ void FileBrowserTab::openFolder (const juce::File& folder)
     juce::String realFolder;
     bool realFolderKnown = false;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFilesAndDirectories))
+    // readdir's own entry types spare a stat for every plain file and folder; only links and
+    // unknown types are looked at more closely.
+    if (auto* dir = ::opendir (folder.getFullPathName().toRawUTF8()))
     {
-        if (entry.isHidden())
-            continue;
-
-        const auto& file = entry.getFile();
-        bool listAsFolder = entry.isDirectory();
-
-        // Never lead the user round a loop of links.
-        if (listAsFolder && file.isSymbolicLink())
+        while (auto* entry = ::readdir (dir))
         {
-            if (! realFolderKnown)
+            // Hidden entries are the dot names here (which also leaves out "." and "..").
+            if (entry->d_name[0] == '.')
+                continue;
+
+            const juce::String name (juce::CharPointer_UTF8 (entry->d_name));
+            const auto file = folder.getChildFile (name);
+            bool listAsFolder = entry->d_type == DT_DIR;
+
+            if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN)
             {
-                realFolder = realPathOf (folder);
-                realFolderKnown = true;
+                listAsFolder = file.isDirectory();
+
+                // Never lead the user round a loop of links.
+                if (listAsFolder && file.isSymbolicLink())
+                {
+                    if (! realFolderKnown)
+                    {
+                        realFolder = realPathOf (folder);
+                        realFolderKnown = true;
+                    }
+
+                    listAsFolder = ! isLinkBackUp (file, realFolder);
+                }
             }
 
-            listAsFolder = ! isLinkBackUp (file, realFolder);
+            if (listAsFolder)
+                folders.push_back ({ name.toLowerCase(), file });
+            else if (isFileShown (file))
+                files.push_back ({ name.toLowerCase(), file });
         }
 
-        if (listAsFolder)
-            folders.push_back ({ file.getFileName(), file });
-        else if (isFileShown (file))
-            files.push_back ({ file.getFileName(), file });
+        ::closedir (dir);
     }
 
     sortByName (folders);
