@@ -21,6 +21,12 @@ public:
     // The default names the mode the action was made in.
     virtual void getUndoFocus (UndoFocusRequest& request, bool isUndo) const;
 
+    // True for an action whose redo or undo, when it returns false, has left it where it was
+    // (it can be asked again later). The history then keeps every step instead of clearing
+    // itself, and the step reports failure. Such an action must not change the project model
+    // in a failed call; what it did outside the model (files on disk) stays done.
+    virtual bool keepsHistoryOnFailure() const { return false; }
+
     const AppMode mode;
 };
 

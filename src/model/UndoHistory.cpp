@@ -13,28 +13,42 @@ UndoHistory::FocusingAction::~FocusingAction() = default;
 
 bool UndoHistory::FocusingAction::perform()
 {
+    if (history->resyncing || history->heldFailure)
+        return true;
+
     const bool isRedo = performedOnce;
     const bool ok = inner->perform();
     performedOnce = true;
 
-    if (ok && isRedo)
-        inner->getUndoFocus (history->pendingFocus, false);
+    if (! isRedo)
+        return ok;
 
-    if (! ok && isRedo)
+    if (ok)
+        inner->getUndoFocus (history->pendingFocus, false);
+    else if (history->actionsRunInStep == 0 && inner->keepsHistoryOnFailure())
+        return history->heldFailure = true;   // the manager must not clear its history
+    else
         history->stepFailed = true;
 
+    ++history->actionsRunInStep;
     return ok;
 }
 
 bool UndoHistory::FocusingAction::undo()
 {
+    if (history->resyncing || history->heldFailure)
+        return true;
+
     const bool ok = inner->undo();
 
     if (ok)
         inner->getUndoFocus (history->pendingFocus, true);
+    else if (history->actionsRunInStep == 0 && inner->keepsHistoryOnFailure())
+        return history->heldFailure = true;
     else
         history->stepFailed = true;
 
+    ++history->actionsRunInStep;
     return ok;
 }
 
@@ -100,8 +114,31 @@ bool UndoHistory::step (bool isUndo)
 {
     pendingFocus.reset();
     stepFailed = false;
+    heldFailure = false;
+    actionsRunInStep = 0;
+    inStep = true;
 
     const bool done = isUndo ? undoManager.undo() : undoManager.redo();
+
+    if (heldFailure)
+    {
+        // The manager took the step as done; step back over it without running any action, so
+        // the history is as it was before the call.
+        resyncing = true;
+
+        if (isUndo)
+            undoManager.redo();
+        else
+            undoManager.undo();
+
+        resyncing = false;
+        heldFailure = false;
+        inStep = false;
+        pendingFocus.reset();
+        return false;
+    }
+
+    inStep = false;
 
     if (! done)
         return false;

@@ -36,7 +36,9 @@ public:
     void beginNewTransaction (const juce::String& name = {});
 
     // Undo or redo one transaction. False when there was nothing to undo or redo, or when an
-    // action of the transaction failed (the undo manager then clears its history).
+    // action of the transaction failed. The undo manager then clears its history, unless the
+    // failing action was the first one of the step to run and keepsHistoryOnFailure(): then
+    // the step stays where it was, with every other step.
     bool undo();
     bool redo();
 
@@ -44,6 +46,10 @@ public:
     bool canRedo() const;
     juce::String getUndoDescription() const;
     juce::String getRedoDescription() const;
+
+    // True while the manager drops its history because an undo or redo failed: actions that
+    // hold the only copy of something keep it then instead of destroying it.
+    bool isDiscardingAfterFailure() const noexcept { return inStep && stepFailed; }
 
     void setFocusCallback (FocusCallback callback);
     const FocusCallback& getFocusCallback() const noexcept { return focusCallback; }
@@ -97,6 +103,10 @@ private:
     std::int32_t editCount = 0;
     std::int32_t savedEditCount = 0;
     bool stepFailed = false;
+    bool inStep = false;
+    bool heldFailure = false;   // a failed action asked to keep the history; the rest of the step is skipped
+    bool resyncing = false;     // putting the manager's position back after a held failure
+    int actionsRunInStep = 0;
 
     JUCE_DECLARE_NON_COPYABLE (UndoHistory)
 };

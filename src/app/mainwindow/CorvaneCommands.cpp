@@ -5,6 +5,7 @@
 #include "model/ProjectContext.h"
 #include "model/Track.h"
 #include "modes/create/CreateLaunchpadTab.h"
+#include "modes/create/EditableFileBrowserTab.h"
 #include "modes/create/LaunchpadBindingTab.h"
 #include "timeline/LightTrackEditor.h"
 #include "timeline/TrackEditor.h"
@@ -136,6 +137,27 @@ void CorvaneCommands::getCommandInfo (juce::CommandID id, juce::ApplicationComma
     juce::String name (row.name);
     juce::String description (row.description);
 
+    if (auto* files = isFileCommand (id) ? findFileBrowser() : nullptr)
+    {
+        switch (id)
+        {
+            case deleteSelection: name = "Delete File"; description = "Delete the selected files"; break;
+            case rename:          description = "Rename the selected file"; break;
+            case cut:             description = "Cut the selected files"; break;
+            case copy:            description = "Copy the selected files"; break;
+            case paste:           description = "Paste into this folder"; break;
+            default:              break;
+        }
+
+        info.setInfo (name, description, row.category, 0);
+
+        for (auto& key : getDefaultKeys (id))
+            info.addDefaultKeypress (key.getKeyCode(), key.getModifiers());
+
+        info.setActive (isFileCommandEnabled (*files, id));
+        return;
+    }
+
     // The Create page's views and the clip-lights editor describe the clipboard commands in
     // their own terms.
     const bool contextual = id == deleteSelection || id == selectAll || id == cut || id == copy || id == paste;
@@ -189,6 +211,9 @@ void CorvaneCommands::getCommandInfo (juce::CommandID id, juce::ApplicationComma
 
 bool CorvaneCommands::isEnabled (juce::CommandID id)
 {
+    if (auto* files = isFileCommand (id) ? findFileBrowser() : nullptr)
+        return isFileCommandEnabled (*files, id);
+
     auto* editor = findTrackEditor();
     const auto* options = editor != nullptr ? &editor->getOptions() : nullptr;
 
@@ -302,7 +327,31 @@ Target* CorvaneCommands::findFromFocus()
     return nullptr;
 }
 
+EditableFileBrowserTab* CorvaneCommands::findFileBrowser() { return findFromFocus<EditableFileBrowserTab>(); }
 LaunchpadBindingTab* CorvaneCommands::findBindingTab()     { return findFromFocus<LaunchpadBindingTab>(); }
+
+bool CorvaneCommands::isFileCommand (juce::CommandID id)
+{
+    return id == deleteSelection || id == rename || id == cut || id == copy || id == paste;
+}
+
+bool CorvaneCommands::isFileCommandEnabled (EditableFileBrowserTab& files, juce::CommandID id)
+{
+    return id == paste ? files.canPaste() : files.hasSelection();
+}
+
+void CorvaneCommands::performFileCommand (EditableFileBrowserTab& files, juce::CommandID id)
+{
+    switch (id)
+    {
+        case deleteSelection: files.deleteSelectedEntries(); break;
+        case rename:          files.renameSelectedEntry(); break;
+        case cut:             files.cutSelection(); break;
+        case copy:            files.copySelection(); break;
+        case paste:           files.pasteEntries(); break;
+        default:              break;
+    }
+}
 CreateLaunchpadTab* CorvaneCommands::findCreateLaunchpadTab() { return findFromFocus<CreateLaunchpadTab>(); }
 
 TrackEditorBase* CorvaneCommands::findTrackEditor()
@@ -405,6 +454,12 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
         return false;
 
     auto call = [] (const std::function<void()>& fn) { if (fn) fn(); };
+
+    if (auto* files = isFileCommand (id) ? findFileBrowser() : nullptr)
+    {
+        performFileCommand (*files, id);
+        return true;
+    }
 
     switch (id)
     {

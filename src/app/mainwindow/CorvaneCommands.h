@@ -12,6 +12,7 @@ namespace corvane
 
 class CommandContext;
 class CreateLaunchpadTab;
+class EditableFileBrowserTab;
 class LaunchpadBindingTab;
 class LightTrackEditor;
 class ProjectContext;
@@ -95,6 +96,7 @@ public:
     bool isEnabled (juce::CommandID id);
 
     // The views a command works on; all none while input is blocked.
+    EditableFileBrowserTab* findFileBrowser();
     LaunchpadBindingTab* findBindingTab();
     CreateLaunchpadTab* findCreateLaunchpadTab();
     TrackEditorBase* findTrackEditor();
@@ -111,6 +113,11 @@ public:
 private:
     template <typename Target>
     Target* findFromFocus();
+
+    // The file browser's take on Delete, Rename, Cut, Copy and Paste; false for other commands.
+    static bool isFileCommand (juce::CommandID id);
+    static bool isFileCommandEnabled (EditableFileBrowserTab&, juce::CommandID id);
+    static void performFileCommand (EditableFileBrowserTab&, juce::CommandID id);
 
     bool bindingsSelected();
     bool padsSelected (bool gridOnCurrentPage);
