@@ -9,6 +9,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <vector>
 
 namespace corvane
 {
@@ -71,6 +75,55 @@ namespace
     {
         static const juce::Image empty;
         return empty;
+    }
+
+    // The coverage of one pad's shape in its factor x factor cell, row by row: a rounded square
+    // for grid pads, a circle for border pads. Drawn once per factor.
+    struct PadMasks
+    {
+        std::vector<juce::uint8> grid, border;
+    };
+
+    std::vector<juce::uint8> drawMask (int factor, const std::function<void (juce::Graphics&)>& draw)
+    {
+        juce::Image image (juce::Image::SingleChannel, factor, factor, true);
+
+        {
+            juce::Graphics g (image);
+            g.setColour (juce::Colours::white);
+            draw (g);
+        }
+
+        std::vector<juce::uint8> mask ((size_t) (factor * factor));
+        const juce::Image::BitmapData data (image, juce::Image::BitmapData::readOnly);
+
+        for (int y = 0; y < factor; ++y)
+            for (int x = 0; x < factor; ++x)
+                mask[(size_t) (y * factor + x)] = data.getPixelColour (x, y).getAlpha();
+
+        return mask;
+    }
+
+    std::shared_ptr<const PadMasks> getPadMasks (int factor)
+    {
+        static std::mutex lock;
+        static std::map<int, std::shared_ptr<const PadMasks>> cache;
+        const std::lock_guard<std::mutex> guard (lock);
+
+        auto& masks = cache[factor];
+
+        if (masks == nullptr)
+        {
+            const float s = (float) (factor > 2 ? factor - 1 : factor); // from 3 up, a 1 px gap
+            const float d = 0.8f * s;
+            const float inset = (s - d) * 0.5f;
+            auto made = std::make_shared<PadMasks>();
+            made->grid = drawMask (factor, [s] (juce::Graphics& g) { g.fillRoundedRectangle (0.0f, 0.0f, s, s, 0.14f * s); });
+            made->border = drawMask (factor, [d, inset] (juce::Graphics& g) { g.fillEllipse (inset, inset, d, d); });
+            masks = std::move (made);
+        }
+
+        return masks;
     }
 } // namespace
 
@@ -208,12 +261,9 @@ juce::Image renderPadThumbnail (const LightThumbnail& thumbnail, int factor)
         return {};
 
     const auto pixels = readPixels (thumbnail.image);
+    const auto masks = getPadMasks (factor);
     juce::Image result (juce::Image::ARGB, 10 * factor, 10 * factor, true);
-    juce::Graphics g (result);
-
-    const float s = (float) (factor > 2 ? factor - 1 : factor);
-    const float d = 0.8f * s;
-    const float inset = (s - d) * 0.5f;
+    juce::Image::BitmapData data (result, juce::Image::BitmapData::readWrite);
 
     for (int r = 0; r < 10; ++r)
     {
@@ -223,14 +273,30 @@ juce::Image renderPadThumbnail (const LightThumbnail& thumbnail, int factor)
                 continue;
 
             const auto argb = pixels[(size_t) (r * 10 + c)];
-            g.setColour (argb == opaqueBlack ? Theme::fixed::lightThumbnailUnlit : juce::Colour (argb));
+            const auto colour = argb == opaqueBlack ? Theme::fixed::lightThumbnailUnlit : juce::Colour (argb);
+            const auto& mask = isGridPad (c, r) ? masks->grid : masks->border;
+            juce::PixelARGB source (colour.getPixelARGB());
 
-            const float x = (float) (c * factor), y = (float) (r * factor);
+            // What filling the shape in the colour over a cleared image gives, pixel for pixel.
+            for (int y = 0; y < factor; ++y)
+            {
+                auto* row = reinterpret_cast<juce::PixelARGB*> (data.getPixelPointer (c * factor, r * factor + y));
 
-            if (isGridPad (c, r))
-                g.fillRoundedRectangle (x, y, s, s, 0.14f * s);
-            else
-                g.fillEllipse (x + inset, y + inset, d, d);
+                for (int x = 0; x < factor; ++x)
+                {
+                    const auto coverage = mask[(size_t) (y * factor + x)];
+
+                    if (coverage == 0)
+                        continue;
+
+                    auto p = source;
+
+                    if (coverage < 255)
+                        p.multiplyAlpha (coverage);
+
+                    row[x] = p;
+                }
+            }
         }
     }
 

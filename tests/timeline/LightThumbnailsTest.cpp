@@ -146,6 +146,59 @@ TEST (LightThumbnails, PadDrawingsHaveTheirCellSizeGapsAndUnlitColour)
     EXPECT_EQ (pixel (three, 5, 3), 0u);
     EXPECT_EQ (pixel (three, 3, 5), 0u);
 
+    // Every factor draws what filling each pad's shape at its cell would draw.
+    for (int factor = 1; factor <= 7; ++factor)
+    {
+        SCOPED_TRACE (factor);
+        const auto drawn = renderPadThumbnail (t, factor);
+        juce::Image reference (juce::Image::ARGB, 10 * factor, 10 * factor, true);
+        juce::Graphics g (reference);
+        const float size = (float) (factor > 2 ? factor - 1 : factor), d = 0.8f * size;
+
+        for (int r = 0; r < 10; ++r)
+        {
+            for (int c = 0; c < 10; ++c)
+            {
+                if ((c == 0 || c == 9) && (r == 0 || r == 9))
+                    continue;
+
+                const auto argb = pixel (t, c, r);
+                g.setColour (argb == black ? Theme::fixed::lightThumbnailUnlit : juce::Colour (argb));
+                const float x = (float) (c * factor), y = (float) (r * factor);
+
+                if (c >= 1 && c <= 8 && r >= 1 && r <= 8)
+                    g.fillRoundedRectangle (x, y, size, size, 0.14f * size);
+                else
+                    g.fillEllipse (x + (size - d) * 0.5f, y + (size - d) * 0.5f, d, d);
+            }
+        }
+
+        // Premultiplied, as both were drawn: faint edge pixels read back with coarse colours.
+        const auto premultiplied = [] (juce::Colour c, int channel)
+        {
+            const int value = channel == 0 ? c.getRed() : channel == 1 ? c.getGreen() : c.getBlue();
+            return value * c.getAlpha() / 255;
+        };
+
+        int differing = 0;
+
+        for (int y = 0; y < drawn.getHeight(); ++y)
+        {
+            for (int x = 0; x < drawn.getWidth(); ++x)
+            {
+                const auto a = drawn.getPixelAt (x, y), b = reference.getPixelAt (x, y);
+                bool same = std::abs (a.getAlpha() - b.getAlpha()) <= 1;
+
+                for (int channel = 0; channel < 3; ++channel)
+                    same = same && std::abs (premultiplied (a, channel) - premultiplied (b, channel)) <= 2;
+
+                differing += same ? 0 : 1;
+            }
+        }
+
+        EXPECT_EQ (differing, 0);
+    }
+
     // Border pads are round: the middle of a large pad is lit, its corner is not.
     const auto big = renderPadThumbnail (t, 12);
     EXPECT_EQ (pixel (big, 0 * 12 + 5, 1 * 12 + 5), 0xff00ff00u);
