@@ -181,6 +181,10 @@ TEST (ClipLightActions, PlacementChangesWriteOnlyTheLightFieldsAndUndoRestoresTh
 
         ASSERT_TRUE (f.project.undoHistory.undo());
         EXPECT_EQ (State::of (*clip), stateBefore);
+        const auto focus = f.takeFocus();
+        ASSERT_EQ (focus.size(), 1u);
+        EXPECT_EQ (focus[0].mode, AppMode::lights);
+        EXPECT_EQ (focus[0].clipIds, (std::vector<std::int64_t> { clip->id }));
         EXPECT_FALSE (clip->lightLength.has_value()); // absent comes back absent, not as the clip's length
         EXPECT_EQ (clip->trigger, triggerBefore);
     }
