@@ -212,7 +212,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
             if (findCreateLaunchpadTab() != nullptr)
                 return true;
 
-            if (editor == nullptr || ! options->selectAll)
+            if (editor == nullptr || ! options->clickSelects)
                 return false;
 
             auto& tracks = editor->getTrackList();
@@ -243,7 +243,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
         }
 
         case playPause: case stop:
-            return findTrackPlayback() != nullptr && options != nullptr && options->transport;
+            return findTrackPlayback() != nullptr && options != nullptr && (options->transport || options->fullTransport);
 
         case selectTool: case trimTool:
             return options != nullptr && options->tools;
@@ -255,13 +255,13 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
             return editor != nullptr;
 
         case zoomMode: case panMode:
-            return options != nullptr && options->wheelModes;
+            return options != nullptr && options->view;
 
         case zoomToSelection:
             return hasTrackSelection();
 
         case snapToGrid: case snapToClips:
-            return options != nullptr && options->snapping;
+            return options != nullptr && options->snap;
 
         case rename:
             return false;
@@ -275,7 +275,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
                 return true;
 
             if (auto* sound = findSoundTrackEditor())
-                return sound->canPaste() && (sound->hasPasteOverride() || sound->getOptions().clipClipboard);
+                return sound->canPaste() && (sound->onPaste != nullptr || sound->getOptions().clipClipboard);
 
             if (auto* lights = findLightTrackEditor())
                 return lights->canPaste();
@@ -346,20 +346,20 @@ bool CorvaneCommands::canDeleteTrackSelection()
 
     auto* editor = findTrackEditor();
     auto* sound = dynamic_cast<TrackEditor*> (editor);
-    return (sound != nullptr && sound->hasDeleteOverride()) || editor->getOptions().allowDelete;
+    return (sound != nullptr && sound->onDeleteSelection != nullptr) || editor->getOptions().allowDelete;
 }
 
 bool CorvaneCommands::isClipLightsEditor()
 {
     auto* sound = findSoundTrackEditor();
-    return sound != nullptr && sound->hasCopyOverride();
+    return sound != nullptr && sound->onCopySelection != nullptr;
 }
 
 bool CorvaneCommands::canCutCopyClips()
 {
     auto* sound = findSoundTrackEditor();
     return sound != nullptr && ! sound->getSelection().isEmpty()
-        && (sound->hasCopyOverride() || sound->getOptions().clipClipboard);
+        && (sound->onCopySelection != nullptr || sound->getOptions().clipClipboard);
 }
 
 bool CorvaneCommands::canCutCopyLights()
@@ -424,9 +424,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
         case deselectAll:   performDeselectAll(); break;
 
         case cutAtCursor:
-            if (auto* sound = findSoundTrackEditor(); sound != nullptr && sound->getCursorTrack() >= 0)
-                if (auto* track = dynamic_cast<Track*> (sound->getTrackList().getTrack (sound->getCursorTrack())))
-                    sound->getCutIndex().cutAt (*track, sound->getCursorTime());
+            if (auto* sound = findSoundTrackEditor())
+                sound->cutAtCursor();
             break;
 
         case playPause:
@@ -456,8 +455,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             if (auto* editor = findTrackEditor())
             {
                 editor->setTool (0);
-                editor->setWheelMode (0);
-                editor->broadcastChange (viewModeChange);
+                editor->wheelMode = 0;
+                editor->broadcast (viewModeChange);
             }
             break;
 
@@ -465,31 +464,24 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             if (auto* editor = findTrackEditor())
             {
                 const auto mode = id == zoomMode ? 2 : 1;
-                editor->setWheelMode (editor->getWheelMode() == mode ? 0 : mode);
-                editor->broadcastChange (viewModeChange);
+                editor->wheelMode = editor->wheelMode == mode ? 0 : mode;
+                editor->broadcast (viewModeChange);
             }
             break;
 
         case zoomIn: case zoomOut:
             if (auto* editor = findTrackEditor())
             {
-                const auto& options = editor->getOptions();
-                auto& view = *editor;
-                const auto left = options.leftInset.value_or (0);
-                const auto right = options.rightInset.value_or (0);
-                const auto centre = left + (view.getViewWidth() - right - left) / 2;
-                view.zoomAround ((double) centre, id == zoomIn ? 1.0 : -1.0);
+                if (id == zoomIn)
+                    editor->getView().zoomIn();
+                else
+                    editor->getView().zoomOut();
             }
             break;
 
         case zoomToFit:
             if (auto* editor = findTrackEditor())
-            {
-                auto& view = *editor;
-                view.updateContentLength();
-                view.setZoom (view.getZoomFloor());
-                view.setScrollX (0.0);
-            }
+                editor->getView().zoomToFit();
             break;
 
         case zoomToSelection:
@@ -500,8 +492,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
         case snapToGrid:
             if (auto* editor = findTrackEditor())
             {
-                editor->setGridSnap (! editor->getGridSnap());
-                editor->broadcastChange (snapChange);
+                editor->gridSnap = ! editor->gridSnap;
+                editor->broadcast (snapChange);
             }
             break;
 
@@ -510,7 +502,7 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             {
                 auto& saved = editor->getSavedState();
                 saved.snapToClips = ! saved.snapToClips;
-                editor->broadcastChange (snapChange);
+                editor->broadcast (snapChange);
             }
             break;
 
@@ -553,16 +545,7 @@ void CorvaneCommands::performSelectAll()
     }
     else if (auto* editor = findTrackEditor())
     {
-        auto& tracks = editor->getTrackList();
-        auto& selection = editor->getSelection();
-
-        for (juce::int32 t = 0; t < tracks.getNumTracks(); ++t)
-            if (auto* track = tracks.getTrack (t))
-                for (juce::int32 i = 0; i < track->getNumItems(); ++i)
-                    if (auto* item = track->getItem (i); item != nullptr && ! selection.isSelected (item))
-                        selection.select (item, track, true);
-
-        editor->broadcastChange (selectionChange);
+        editor->selectAll();
     }
 }
 
