@@ -10,8 +10,9 @@ namespace corvane
 TrackEditor::TrackEditor (ProjectContext& p, SavedTrackEditorState& saved, DragPayload& payload, int pageMode,
                           const TrackTabOptions& tabOptions)
     : TrackEditorBase (p, p.tracks, saved, payload, pageMode, tabOptions),
+      clipPayload (payload),
       cutIndex (environment, p),
-      operations (environment, p, cutIndex)
+      operations (environment, payload, p, cutIndex)
 {
     view.updateContentLength();
     project.listeners.add (this);

@@ -73,6 +73,7 @@ public:
     void beginVolumeDrag() { operations.beginVolumeDrag(); }
     void setTrackCollapsed (Track& track, bool collapsed) { operations.setTrackCollapsed (track, collapsed); }
 
+    DragPayload& getClipPayload() noexcept { return clipPayload; }
     TrackCutIndex& getCutIndex() noexcept { return cutIndex; }
     TrackEditorOperations& getOperations() noexcept { return operations; }
 
@@ -80,6 +81,7 @@ private:
     /** The hit clip while it is still on the track, else the clip under the time. */
     Clip* clipFor (TrackBase& track, const LaneHit& hit, double time) const;
 
+    DragPayload& clipPayload;
     TrackCutIndex cutIndex;
     TrackEditorOperations operations;
 };

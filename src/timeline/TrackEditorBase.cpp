@@ -8,7 +8,7 @@
 namespace corvane
 {
 TrackEditorBase::TrackEditorBase (ProjectContext& p, TrackListBase& tracks, SavedTrackEditorState& saved,
-                                  DragPayload& payload, int pageMode, const TrackTabOptions& tabOptions)
+                                  DragPayloadState& payload, int pageMode, const TrackTabOptions& tabOptions)
     : trackList (tracks),
       view (listeners, saved, tracks, tabOptions),
       snapper (view, saved, tracks, p.bpm, gridSnap),

@@ -59,8 +59,9 @@ public:
         std::vector<TrackItemSelection::Pair> keptSelection;
     };
 
+    /** The payload is the page's, of whatever its drags carry; the base reads its preview. */
     TrackEditorBase (ProjectContext& project, TrackListBase& tracks, SavedTrackEditorState& savedState,
-                     DragPayload& dragPayload, int mode, const TrackTabOptions& options);
+                     DragPayloadState& dragPayload, int mode, const TrackTabOptions& options);
     virtual ~TrackEditorBase();
 
     TrackEditorBase (const TrackEditorBase&) = delete;
@@ -90,7 +91,7 @@ public:
     ProjectContext& getProject() noexcept { return project; }
     const TrackTabOptions& getOptions() const noexcept { return *options; }
     SavedTrackEditorState& getSavedState() noexcept { return savedState; }
-    DragPayload& getDragPayload() noexcept { return dragPayload; }
+    DragPayloadState& getDragPayload() noexcept { return dragPayload; }
     int getMode() const noexcept { return mode; }
     const TrackEditorEnvironment& getEnvironment() const noexcept { return environment; }
     const Marquee& getMarquee() const noexcept { return marquee; }
@@ -140,7 +141,7 @@ protected:
     TrackListBase& trackList;
     TrackViewState view;
     TrackSnapper snapper;
-    DragPayload& dragPayload;
+    DragPayloadState& dragPayload;
     SavedTrackEditorState& savedState;
     TrackEditorEnvironment environment;
     Marquee marquee;

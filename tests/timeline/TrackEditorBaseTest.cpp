@@ -1,4 +1,7 @@
 #include "TimelineTestHelpers.h"
+#include "actions/light/LightPlacementDrag.h"
+#include "model/LightEffect.h"
+#include "timeline/LightTrackEditor.h"
 #include "timeline/TrackEditingSurface.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +173,56 @@ TEST (TrackEditorBase, PruningDropsRemovedItemsAndReownsMovedOnes)
     f.project.broadcastChange (ProjectChangeKind::clipsRemoved);
     EXPECT_TRUE (selection.isEmpty());
     EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { k (Kind::selectionChanged) });
+}
+
+// The least a light editor needs to derive from the base: its own tracks and payload type.
+struct MinimalLightEditor : LightTrackEditor
+{
+    MinimalLightEditor (ProjectContext& p, LightEffect& effect, SavedTrackEditorState& saved, LightDragPayload& payload,
+                        const TrackTabOptions& o)
+        : LightTrackEditor (p, effect.tracks, saved, payload, (int) AppMode::lights, o)
+    {
+    }
+
+    void deleteSelection() override {}
+    void itemPressed (TrackBase&, LaneHit, double, int) override {}
+    void dragStarted (TrackBase& track, LaneHit, double time, int mods) override
+    {
+        beginMarqueeSelection (track, time, (mods & shiftFlag) != 0);
+    }
+    void dragMoved (TrackBase& track, double time) override { updateMarqueeSelection (track, time); }
+    void dragEnded (TrackBase& track, double time) override { endMarqueeSelection (track, time); }
+    void copySelection() override {}
+    bool canPaste() const override { return false; }
+    void paste() override {}
+};
+
+TEST (TrackEditorBase, ALightEditorDerivesOverLightTracksAndItsOwnPayload)
+{
+    ProjectContext project;
+    LightEffect effect ("Effect");
+    auto* first = effect.tracks.addNewTrack();
+    auto* second = effect.tracks.addNewTrack();
+    auto* a = first->addClip (std::make_unique<LightClip> (nullptr, 0.0, 1.0), 1.0);
+    auto* b = second->addClip (std::make_unique<LightClip> (nullptr, 0.0, 2.0), 3.0);
+    SavedTrackEditorState saved;
+    LightDragPayload payload;
+    TrackTabOptions options;
+    MinimalLightEditor editor (project, effect, saved, payload, options);
+
+    EXPECT_EQ (editor.getView().getLaneWidth(), 4000);
+    editor.dragStarted (*first, {}, 0.5, 0);
+    editor.dragMoved (*second, 3.5);
+    editor.dragEnded (*second, 3.5);
+    EXPECT_EQ (selected (editor), (std::vector<const TrackItemBase*> { a, b }));
+
+    payload.previewShown = true;
+    EXPECT_TRUE (editor.getDragPayload().previewShown);
+    EXPECT_EQ (editor.getEnvironment().mode, AppMode::lights);
+
+    editor.getSnapper().setExtraSnapTimes ([] { return std::vector<double> { 10.0 }; });
+    EXPECT_DOUBLE_EQ (editor.getSnapper().snapTime (4.9, {}), 5.0);   // b's end
+    EXPECT_DOUBLE_EQ (editor.getSnapper().snapTime (9.8, {}), 10.0);
 }
 
 struct FakeSurface : juce::Component, TrackEditingSurface

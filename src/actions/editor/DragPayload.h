@@ -8,10 +8,20 @@ namespace corvane
 class Clip;
 class Track;
 
+/** The part of a drag payload that every editor and lane reads, whatever is dragged: whether
+    a drag is held and where its drop preview stands. */
+struct DragPayloadState
+{
+    bool previewShown = false;
+    int previewTrackIndex = -1;
+    double previewTime = 0.0; // where the grab point would land, already snapped
+    bool active = false;
+};
+
 /** What a drag inside a page carries besides its description: the dragged entries and the drop
     preview. The component that starts a drag fills it; the page clears it when the drag ends. */
 template <typename Entry>
-struct DragPayloadOf
+struct DragPayloadOf : DragPayloadState
 {
     /** Takes the entries over; the payload becomes active. The preview is left alone. */
     void setClips (std::vector<Entry> newEntries)
@@ -29,10 +39,6 @@ struct DragPayloadOf
         previewTime = 0.0;
     }
 
-    bool previewShown = false;
-    int previewTrackIndex = -1;
-    double previewTime = 0.0; // where the grab point would land, already snapped
-    bool active = false;
     std::vector<Entry> entries;
 };
 

@@ -17,7 +17,7 @@ struct TrackEditorEnvironment
     TrackItemSelection* selection = nullptr;
     TrackViewState* view = nullptr;
     TrackSnapper* snapper = nullptr;
-    DragPayload* payload = nullptr;
+    DragPayloadState* payload = nullptr;
     SavedTrackEditorState* savedState = nullptr;
     TrackListBase* trackList = nullptr;
     AppMode mode = AppMode::sample;

@@ -14,8 +14,9 @@ namespace
 double clampTo (double v, double lo, double hi) { return v > hi ? hi : juce::jmax (v, lo); }
 } // namespace
 
-TrackEditorOperations::TrackEditorOperations (TrackEditorEnvironment e, ProjectContext& p, TrackCutIndex& c)
-    : environment (e), project (p), cutIndex (c)
+TrackEditorOperations::TrackEditorOperations (TrackEditorEnvironment e, DragPayload& d, ProjectContext& p,
+                                              TrackCutIndex& c)
+    : environment (e), payload (d), project (p), cutIndex (c)
 {
 }
 
@@ -102,12 +103,12 @@ void TrackEditorOperations::beginDragSelection (Track& track, Clip& clip, double
         entries.push_back (entry);
     }
 
-    environment.payload->setClips (std::move (entries));
+    payload.setClips (std::move (entries));
 }
 
 double TrackEditorOperations::snapDropTime (double time) const
 {
-    auto& entries = environment.payload->entries;
+    auto& entries = payload.entries;
     if (entries.empty())
         return time;
 
@@ -134,7 +135,6 @@ double TrackEditorOperations::snapDropTime (double time) const
 
 void TrackEditorOperations::updateDropPreview (Track& track, double time)
 {
-    auto& payload = *environment.payload;
     payload.previewShown = true;
     payload.previewTrackIndex = track.index;
     payload.previewTime = snapDropTime (time);
@@ -143,13 +143,12 @@ void TrackEditorOperations::updateDropPreview (Track& track, double time)
 
 void TrackEditorOperations::clearDropPreview()
 {
-    environment.payload->previewShown = false;
+    payload.previewShown = false;
     environment.broadcast (TrackChangeKind::dropPreviewChanged);
 }
 
 void TrackEditorOperations::dropOntoTrack (Track& track, double time)
 {
-    auto& payload = *environment.payload;
     const double t = snapDropTime (time);
     payload.previewShown = false;
 
@@ -160,7 +159,6 @@ void TrackEditorOperations::dropOntoTrack (Track& track, double time)
 
 void TrackEditorOperations::dropAsNewTrack()
 {
-    auto& payload = *environment.payload;
     payload.previewShown = false;
 
     auto entries = payload.entries;

@@ -26,7 +26,8 @@ public:
         double cutTime0 = 0.0;
     };
 
-    TrackEditorOperations (TrackEditorEnvironment environment, ProjectContext& project, TrackCutIndex& cutIndex);
+    TrackEditorOperations (TrackEditorEnvironment environment, DragPayload& payload, ProjectContext& project,
+                           TrackCutIndex& cutIndex);
 
     // Track rows
     void addTrack();
@@ -70,6 +71,7 @@ public:
 
 private:
     TrackEditorEnvironment environment;
+    DragPayload& payload;
     ProjectContext& project;
     TrackCutIndex& cutIndex;
     ClipEdgeDrag trim;
