@@ -83,7 +83,7 @@ void removeOverlappedClips (Track& track, double from, double to,
 
 //==============================================================================
 DropClipsAction::DropClipsAction (std::vector<DraggedClip>& itemsToMove, double time, int targetTrack,
-                                  TrackEditorContext editorContext, ProjectContext& projectContext)
+                                  TrackEditorEnvironment editorContext, ProjectContext& projectContext)
     : CorvaneUndoableAction (editorContext.mode),
       items (std::move (itemsToMove)),
       context (editorContext),
@@ -103,20 +103,20 @@ void DropClipsAction::performFirstTime()
 
     std::unordered_set<const Clip*> keep;
     for (auto& item : items)
-        if (item.sourceClip != nullptr)
-            keep.insert (item.sourceClip);
+        if (item.item != nullptr)
+            keep.insert (item.item);
 
     auto trackFor = [&] (const DraggedClip& item) -> Track*
     {
-        return tracks.getTrack (targetTrackIndex + item.relativeTrack);
+        return tracks.getTrack (targetTrackIndex + item.trackOffset);
     };
 
     for (auto& item : items)
     {
         if (auto* track = trackFor (item))
         {
-            const double from = dropTime + item.relativeStart;
-            const double length = item.sourceClip != nullptr ? item.sourceClip->getLength() : item.length;
+            const double from = dropTime + item.timeOffset;
+            const double length = item.item != nullptr ? item.item->getLength() : item.length;
             removeOverlappedClips (*track, from, from + length, keep, removed, bindingPages);
         }
     }
@@ -127,16 +127,20 @@ void DropClipsAction::performFirstTime()
         if (track == nullptr)
             continue;
 
-        const double start = dropTime + item.relativeStart;
+        const double start = dropTime + item.timeOffset;
 
-        if (item.sourceClip != nullptr)
+        // A file that could not be read comes with no length: nothing to place.
+        if (item.item == nullptr && (item.text.isEmpty() || ! (item.length > 0.0)))
+            continue;
+
+        if (item.item != nullptr)
         {
-            moved.push_back ({ item.sourceClip, item.sourceTrack, item.sourceClip->start, track, start });
-            placeClip (*item.sourceClip, item.sourceTrack, track, start);
+            moved.push_back ({ item.item, item.track, item.item->start, track, start });
+            placeClip (*item.item, item.track, track, start);
         }
         else
         {
-            auto ref = project->mediaCache.makeExternalRef (juce::File (item.audioFilePath));
+            auto ref = project->mediaCache.makeExternalRef (juce::File (item.text));
             auto* sound = project->mediaCache.createSoundClip (ref);
             TrackClipRecord record;
             record.track = track;
@@ -192,13 +196,11 @@ bool DropClipsAction::undo()
 
 void DropClipsAction::notify()
 {
-    if (context.view != nullptr)
-        context.view->updateContentLength (project->tracks);
+    context.updateContentLength();
 
     project->broadcastChange (ProjectChangeKind::clipsAdded);
 
-    if (context.listeners != nullptr)
-        sendTrackChange (*context.listeners, TrackChangeKind::dropIndicatorChanged);
+    context.broadcast (TrackChangeKind::dropPreviewChanged);
 }
 
 void DropClipsAction::getUndoFocus (UndoFocusRequest& request, bool isUndo) const
@@ -221,7 +223,7 @@ void DropClipsAction::getUndoFocus (UndoFocusRequest& request, bool isUndo) cons
 
 //==============================================================================
 PasteClipsAction::PasteClipsAction (std::vector<CopiedClip>& copiesToPaste, double offsetInTime, int offsetInTracks,
-                                    TrackEditorContext editorContext, ProjectContext& projectContext)
+                                    TrackEditorEnvironment editorContext, ProjectContext& projectContext)
     : CorvaneUndoableAction (editorContext.mode),
       copies (std::move (copiesToPaste)),
       context (editorContext),
@@ -291,8 +293,7 @@ bool PasteClipsAction::perform()
             r.reattach (bindingPages);
     }
 
-    if (context.view != nullptr)
-        context.view->updateContentLength (project->tracks);
+    context.updateContentLength();
 
     project->broadcastChange (ProjectChangeKind::clipsAdded);
     return true;
@@ -308,8 +309,7 @@ bool PasteClipsAction::undo()
     for (auto& r : removed)
         r.reattach (bindingPages);
 
-    if (context.view != nullptr)
-        context.view->updateContentLength (project->tracks);
+    context.updateContentLength();
 
     project->broadcastChange (ProjectChangeKind::clipsRemoved);
     return true;

@@ -1,5 +1,5 @@
 #pragma once
-#include "actions/editor/TrackEditorContext.h"
+#include "actions/editor/TrackEditorEnvironment.h"
 #include "model/CopiedClip.h"
 #include "model/CorvaneUndoableAction.h"
 #include "model/PadBindingPages.h"
@@ -43,7 +43,7 @@ class DropClipsAction : public CorvaneUndoableAction
 {
 public:
     DropClipsAction (std::vector<DraggedClip>& itemsToMove, double time, int targetTrack,
-                     TrackEditorContext editorContext, ProjectContext& projectContext);
+                     TrackEditorEnvironment editorContext, ProjectContext& projectContext);
     ~DropClipsAction() override;
 
     bool perform() override;
@@ -55,7 +55,7 @@ private:
     void notify();
 
     std::vector<DraggedClip> items;
-    TrackEditorContext context;
+    TrackEditorEnvironment context;
     ProjectContext* project;
     double dropTime;
     int targetTrackIndex;
@@ -69,7 +69,7 @@ class PasteClipsAction : public CorvaneUndoableAction
 {
 public:
     PasteClipsAction (std::vector<CopiedClip>& copiesToPaste, double timeOffset, int trackOffset,
-                      TrackEditorContext editorContext, ProjectContext& projectContext);
+                      TrackEditorEnvironment editorContext, ProjectContext& projectContext);
     ~PasteClipsAction() override;
 
     bool perform() override;
@@ -80,7 +80,7 @@ private:
     void performFirstTime();
 
     std::vector<CopiedClip> copies;
-    TrackEditorContext context;
+    TrackEditorEnvironment context;
     ProjectContext* project;
     double timeOffset;
     int trackOffset;

@@ -83,7 +83,7 @@ Clip* splitClipAt (Track& track, double time, MediaCache& mediaCache, PadBinding
 }
 
 //==============================================================================
-CutClipAction::CutClipAction (Track& t, double cutTime, Clip& clip, TrackEditorContext c,
+CutClipAction::CutClipAction (Track& t, double cutTime, Clip& clip, TrackEditorEnvironment c,
                               ProjectContext& p, TrackCutIndex* index)
     : CorvaneUndoableAction (c.mode), track (&t), time (cutTime), context (c), project (&p), leftClip (&clip),
       leftAudioEndBefore (clip.getSoundClip() != nullptr ? clip.getSoundClip()->end : 0.0),
@@ -158,7 +158,7 @@ void CutClipAction::getUndoFocus (UndoFocusRequest& request, bool) const
 }
 
 //==============================================================================
-DeleteCutAction::DeleteCutAction (Track& t, Clip& left, Clip& right, TrackEditorContext c,
+DeleteCutAction::DeleteCutAction (Track& t, Clip& left, Clip& right, TrackEditorEnvironment c,
                                   ProjectContext& p, TrackCutIndex* index)
     : CorvaneUndoableAction (c.mode), track (&t), leftClip (&left), rightClip (&right),
       leftAudioEndBefore (left.getSoundClip() != nullptr ? left.getSoundClip()->end : 0.0),
@@ -222,7 +222,7 @@ void DeleteCutAction::getUndoFocus (UndoFocusRequest& request, bool) const
 }
 
 //==============================================================================
-MoveCutHandleAction::MoveCutHandleAction (ClipEdgeChange l, ClipEdgeChange r, TrackEditorContext c,
+MoveCutHandleAction::MoveCutHandleAction (ClipEdgeChange l, ClipEdgeChange r, TrackEditorEnvironment c,
                                           ProjectContext& p, TrackCutIndex* index)
     : CorvaneUndoableAction (c.mode), left (l), right (r), context (c), cutIndex (index), project (&p)
 {
@@ -236,8 +236,7 @@ void MoveCutHandleAction::apply (bool after)
 
     rebuild (cutIndex, left.track);
 
-    if (context.view != nullptr)
-        context.view->updateContentLength (project->tracks);
+    context.updateContentLength();
 
     project->broadcastChange (ProjectChangeKind::clipsChanged);
 }
@@ -269,7 +268,7 @@ TrimClipAction::~TrimClipAction() = default;
 void TrimClipAction::finish()
 {
     if (view != nullptr)
-        view->updateContentLength (project->tracks);
+        view->updateContentLength();
 
     project->broadcastChange (ProjectChangeKind::clipsChanged);
 }

@@ -58,7 +58,7 @@ Clip* splitClipAt (Track& track, double time, MediaCache& mediaCache, PadBinding
 class CutClipAction : public CorvaneUndoableAction
 {
 public:
-    CutClipAction (Track& track, double time, Clip& clip, TrackEditorContext context,
+    CutClipAction (Track& track, double time, Clip& clip, TrackEditorEnvironment context,
                    ProjectContext& project, TrackCutIndex* cutIndex);
     ~CutClipAction() override;
 
@@ -71,7 +71,7 @@ private:
 
     Track* track;
     double time;
-    TrackEditorContext context;
+    TrackEditorEnvironment context;
     ProjectContext* project;
     Clip* leftClip;
     Clip* rightClip = nullptr;
@@ -89,7 +89,7 @@ private:
 class DeleteCutAction : public CorvaneUndoableAction
 {
 public:
-    DeleteCutAction (Track& track, Clip& left, Clip& right, TrackEditorContext context,
+    DeleteCutAction (Track& track, Clip& left, Clip& right, TrackEditorEnvironment context,
                      ProjectContext& project, TrackCutIndex* cutIndex);
     ~DeleteCutAction() override;
 
@@ -106,7 +106,7 @@ private:
     double rightAudioEnd;
     double rightStart;
     ClipBindingMemo rightBindings;
-    TrackEditorContext context;
+    TrackEditorEnvironment context;
     ProjectContext* project;
     TrackCutIndex* cutIndex;
     SoundClip* leftSoundBefore;
@@ -116,7 +116,7 @@ private:
 class MoveCutHandleAction : public CorvaneUndoableAction
 {
 public:
-    MoveCutHandleAction (ClipEdgeChange left, ClipEdgeChange right, TrackEditorContext context,
+    MoveCutHandleAction (ClipEdgeChange left, ClipEdgeChange right, TrackEditorEnvironment context,
                          ProjectContext& project, TrackCutIndex* cutIndex);
 
     bool perform() override;
@@ -127,7 +127,7 @@ private:
     void apply (bool after);
 
     ClipEdgeChange left, right;
-    TrackEditorContext context;
+    TrackEditorEnvironment context;
     TrackCutIndex* cutIndex;
     ProjectContext* project;
 };

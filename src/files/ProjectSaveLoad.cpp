@@ -1,13 +1,12 @@
 #include "files/ProjectSaveLoad.h"
 
 #include "files/LightContentCollection.h"
-#include "files/LightTreeCodec.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectFormat.h"
 #include "files/ProjectMigration.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
-#include "model/ProjectTree.h"
+#include "files/ProjectTree.h"
 #include "model/SongPalette.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -245,13 +244,12 @@ juce::ValueTree buildProjectTree (const ProjectContext& project)
     set (learningCheckpointsId, checkpoints.joinIntoString (","));
     set (activeCheckpointIndexId, (int) project.activeCheckpointIndex);
 
-    const auto codec = makeLightTreeCodec();
     SoundClipIndexMap poolIndexes;
 
     root.appendChild (writePanelLayouts (project.panelLayouts), nullptr);
     root.appendChild (writeClipPool (collectTrackSoundClips (project.tracks), poolIndexes), nullptr);
     root.appendChild (lightEffectCollectionToTree (project.lightEffects), nullptr);
-    root.appendChild (writeTrackList (project.tracks, poolIndexes, codec), nullptr);
+    root.appendChild (writeTrackList (project.tracks, poolIndexes), nullptr);
     root.appendChild (writeEditorState (project.sampleEditorState, "sample"), nullptr);
     root.appendChild (writeEditorState (project.createEditorState, "create"), nullptr);
     root.appendChild (writeEditorState (project.learnEditorState, "learn"), nullptr);
@@ -365,10 +363,9 @@ int loadProject (ProjectContext& project, const juce::File& file, bool upgradeOl
 
     loadSongEffects (tree.getChildWithName (ModelIds::LightEffects), project.lightEffects);
 
-    const auto codec = makeLightTreeCodec();
     const auto trackList = tree.getChildWithName (ModelIds::TrackList);
     if (trackList.isValid())
-        readTrackList (trackList, project.tracks, project.clipIds, project.lightEffects, pooled, codec);
+        readTrackList (trackList, project.tracks, project.clipIds, project.lightEffects, pooled);
 
     updateSongColourCopies (project, true);
 

@@ -9,6 +9,8 @@ namespace corvane
 class LightTrackEditor : public TrackEditorBase
 {
 public:
+    using TrackEditorBase::TrackEditorBase;
+
     virtual void copySelection() = 0;
     virtual bool canPaste() const = 0;
     virtual void paste() = 0;

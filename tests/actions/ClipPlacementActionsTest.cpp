@@ -10,22 +10,22 @@ namespace
 using test::SoundEditFixture;
 using K = ProjectChangeKind;
 
-DraggedClip dragOf (Clip* clip, Track* from, double relativeStart = 0.0, int relativeTrack = 0)
+DraggedClip dragOf (Clip* clip, Track* from, double timeOffset = 0.0, int trackOffset = 0)
 {
     DraggedClip d;
-    d.sourceClip = clip;
-    d.sourceTrack = from;
-    d.relativeStart = relativeStart;
-    d.relativeTrack = relativeTrack;
+    d.item = clip;
+    d.track = from;
+    d.timeOffset = timeOffset;
+    d.trackOffset = trackOffset;
     return d;
 }
 
-DraggedClip fileDrag (double relativeStart, double length)
+DraggedClip fileDrag (double timeOffset, double length)
 {
     DraggedClip d;
-    d.audioFilePath = "/nonexistent/take.wav";
+    d.text = "/nonexistent/take.wav";
     d.length = length;
-    d.relativeStart = relativeStart;
+    d.timeOffset = timeOffset;
     return d;
 }
 
@@ -41,13 +41,13 @@ TEST (ClipPlacementActions, DropOverAClipTakesItOffWholeAndUndoRestoresItsPads)
     const auto objects = f.clipObjects();
     const auto coveredId = covered->id;
 
-    f.payload.items = { dragOf (moving, track) };
-    f.editor.dropClips (*track, 6.0);
+    f.payload.entries = { dragOf (moving, track) };
+    f.editor.dropOntoTrack (*track, 6.0);
     EXPECT_DOUBLE_EQ (moving->start, 6.0);
     ASSERT_EQ (track->clips.size(), 1);
     EXPECT_TRUE (f.padsOf (*covered).empty());
     EXPECT_EQ (f.takeProjectKinds(), std::vector<int> { toInt (K::clipsAdded) });
-    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { (int) TrackChangeKind::dropIndicatorChanged });
+    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { (int) TrackChangeKind::dropPreviewChanged });
 
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_EQ (f.snapshot(), before);
@@ -55,7 +55,7 @@ TEST (ClipPlacementActions, DropOverAClipTakesItOffWholeAndUndoRestoresItsPads)
     EXPECT_EQ (f.padsOf (*covered).size(), 2u);
     // Undo reports exactly what perform does.
     EXPECT_EQ (f.takeProjectKinds(), std::vector<int> { toInt (K::clipsAdded) });
-    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { (int) TrackChangeKind::dropIndicatorChanged });
+    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { (int) TrackChangeKind::dropPreviewChanged });
 
     ASSERT_TRUE (f.project.undoHistory.redo());
     ASSERT_TRUE (f.project.undoHistory.undo());
@@ -77,11 +77,12 @@ TEST (ClipPlacementActions, OverlapKeepsClipsTouchingWithinAMicrosecond)
     for (auto& c : cases)
     {
         SoundEditFixture f (1);
+        f.savedState.snapToClips = false;   // the drop lands where it is let go
         auto* track = f.project.tracks.getTrack (0);
         auto* moving = f.addClip (0, 20.0, 2.0);
         auto* other = f.addClip (0, c.otherStart, c.otherLength);
-        f.payload.items = { dragOf (moving, track) };
-        f.editor.dropClips (*track, 10.0);
+        f.payload.entries = { dragOf (moving, track) };
+        f.editor.dropOntoTrack (*track, 10.0);
         EXPECT_EQ (f.clipObjects().count (other->id) > 0, c.stays) << c.otherStart << " + " << c.otherLength;
     }
 }
@@ -92,8 +93,8 @@ TEST (ClipPlacementActions, ClipsDroppedTogetherNeverRemoveEachOther)
     auto* track = f.project.tracks.getTrack (0);
     auto* a = f.addClip (0, 0.0, 3.0);
     auto* b = f.addClip (0, 10.0, 3.0);
-    f.payload.items = { dragOf (a, track, 0.0), dragOf (b, track, 1.0) };
-    f.editor.dropClips (*track, 20.0);
+    f.payload.entries = { dragOf (a, track, 0.0), dragOf (b, track, 1.0) };
+    f.editor.dropOntoTrack (*track, 20.0);
     EXPECT_EQ (track->clips.size(), 2);
     EXPECT_DOUBLE_EQ (a->start, 20.0);
     EXPECT_DOUBLE_EQ (b->start, 21.0);
@@ -109,8 +110,8 @@ TEST (ClipPlacementActions, ClipMovedToAnotherTrackKeepsIdAndPadsAndGoesBackOnUn
     f.bind (*clip, 0, 3, 3);
     const auto id = clip->id;
 
-    f.payload.items = { dragOf (clip, from) };
-    f.editor.dropClips (*to, 4.0);
+    f.payload.entries = { dragOf (clip, from) };
+    f.editor.dropOntoTrack (*to, 4.0);
     ASSERT_EQ (to->clips.size(), 1);
     EXPECT_EQ (to->getClip (0), clip);
     EXPECT_EQ (clip->id, id);
@@ -125,7 +126,7 @@ TEST (ClipPlacementActions, ClipMovedToAnotherTrackKeepsIdAndPadsAndGoesBackOnUn
 
     // Undo focus: the target track, the moved clip at its old place, selected.
     std::vector<DraggedClip> items { dragOf (clip, from) };
-    DropClipsAction action (items, 4.0, 1, f.editor.getContext(), f.project);
+    DropClipsAction action (items, 4.0, 1, f.editor.getEnvironment(), f.project);
     EXPECT_TRUE (items.empty());
     action.perform();
     UndoFocusRequest request;
@@ -146,12 +147,12 @@ TEST (ClipPlacementActions, FilesDropEndToEndAndRedoBringsTheSameClips)
     const auto before = f.snapshot();
 
     // The last item reaches past the last track and is skipped.
-    f.payload.items = { fileDrag (0.0, 2.0), fileDrag (2.0, 2.0), fileDrag (4.0, 2.0) };
+    f.payload.entries = { fileDrag (0.0, 2.0), fileDrag (2.0, 2.0), fileDrag (4.0, 2.0) };
     auto beyond = fileDrag (0.0, 2.0);
-    beyond.relativeTrack = 5;
-    f.payload.items.push_back (beyond);
+    beyond.trackOffset = 5;
+    f.payload.entries.push_back (beyond);
 
-    f.editor.dropClips (*target, 10.0);
+    f.editor.dropOntoTrack (*target, 10.0);
     ASSERT_EQ (target->clips.size(), 3);
     EXPECT_EQ (f.clipObjects().count (covered->id), 0u);
     const double starts[] = { 10.0, 12.0, 14.0 };
@@ -180,7 +181,7 @@ TEST (ClipPlacementActions, PasteReplacesOverlappedClipsUnderTheNamePaste)
     f.project.clipboards.setCopiedClips ({ makeCopiedClip (*source, 0, f.project.launchpad.getBindingPages()) });
     const auto before = f.snapshot();
 
-    f.editor.paste (10.0, 1);
+    f.editor.getOperations().pasteClips (10.0, 1);
     auto* track = f.project.tracks.getTrack (1);
     ASSERT_EQ (track->clips.size(), 1);
     auto* pasted = track->getClip (0);
@@ -214,10 +215,11 @@ TEST (ClipPlacementActions, DeleteRebindsOnlyPadsThatStillExist)
 
     f.editor.getSelection().select (clip, f.project.tracks.getTrack (0), false);
     f.takeEditorKinds();
-    f.editor.deleteSelectedClips();
+    f.editor.deleteSelection();
     EXPECT_EQ (f.project.tracks.getTrack (0)->clips.size(), 0);
     EXPECT_TRUE (f.editor.getSelection().isEmpty());
-    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { (int) TrackChangeKind::selectionChanged });
+    // Once when the removal prunes the selection, once when the editor empties it.
+    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> (2, (int) TrackChangeKind::selectionChanged));
     EXPECT_EQ (f.takeProjectKinds(), std::vector<int> { toInt (K::clipsRemoved) });
 
     ASSERT_TRUE (pages.removePage (lastPage));
@@ -231,7 +233,7 @@ TEST (ClipPlacementActions, DeleteRebindsOnlyPadsThatStillExist)
     f.project.undoHistory.redo();
     f.project.undoHistory.undo();
     ASSERT_TRUE (f.project.undoHistory.canRedo());
-    f.editor.deleteSelectedClips();
+    f.editor.deleteSelection();
     EXPECT_TRUE (f.project.undoHistory.canRedo()); // a new step would have dropped the redo
 }
 
@@ -244,12 +246,9 @@ TEST (ClipPlacementActions, MarqueeSelectsOverlappedClipsOnTheBandsTracks)
     auto* kept = f.addClip (2, 9.0, 1.0);
     auto* outside = f.addClip (1, 5.0, 1.0);
 
-    auto& m = f.editor.getMarquee();
-    m.active = true;
-    m.startTime = 3.5;
-    m.startTrackIndex = 1;
-    m.keptSelection = { { kept, f.project.tracks.getTrack (2) } };
-    f.editor.moveMarqueeSelection (*f.project.tracks.getTrack (0), 1.5);
+    f.editor.getSelection().select (kept, f.project.tracks.getTrack (2), false);
+    f.editor.beginMarqueeSelection (*f.project.tracks.getTrack (1), 3.5, true);
+    f.editor.updateMarqueeSelection (*f.project.tracks.getTrack (0), 1.5);
 
     std::vector<const TrackItemBase*> selected;
     for (auto& [item, owner] : f.editor.getSelection().getPairs())

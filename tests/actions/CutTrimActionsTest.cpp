@@ -42,9 +42,9 @@ TEST (CutTrimActions, GridSnappedCutsSplitOnTheBeat)
     for (auto& c : cases)
     {
         CutTrimFixture f;
-        f.editor.getSnapper().gridSnap = true;
+        f.editor.gridSnap = true;
         f.project.bpm = 120.0;
-        f.editor.getView().zoom = 1.0;
+        f.editor.getView().setZoom (1.0);
         auto* clip = f.addAudioClip (f.song, 0.0, 0.0, 4.0);
 
         f.cuts().cutAt (f.track(), c.click);
@@ -155,7 +155,7 @@ TEST (CutTrimActions, HandleDragStopsAtTheMinimumLengthsAndIsOneStep)
         f.cuts().rebuildTrack (f.track());
         const auto before = f.snapshot();
 
-        f.cuts().beginHandleDrag (f.track(), 2.0);
+        f.editor.getOperations().beginCutHandleDrag (f.track(), 2.0);
         f.editor.dragCutHandle (c.dragTo);
         EXPECT_NEAR (left->getLength(), c.leftLength, 1e-9);
         EXPECT_NEAR (right->getLength(), c.rightLength, 1e-9);
@@ -163,7 +163,7 @@ TEST (CutTrimActions, HandleDragStopsAtTheMinimumLengthsAndIsOneStep)
         EXPECT_FALSE (f.project.undoHistory.canUndo());
 
         f.editor.endCutHandleDrag();
-        EXPECT_FALSE (f.cuts().getHandleDrag().active);
+        EXPECT_FALSE (f.editor.isDraggingCutHandle());
         const auto afterDrag = f.snapshot();
         f.project.undoHistory.undo();
         EXPECT_EQ (f.snapshot(), before);
@@ -186,7 +186,7 @@ TEST (CutTrimActions, TrimOverTwoClipsTakesThemOffAndUndoBringsThemBackBound)
     f.bind (*c, 0, 2, 1);
     const auto before = f.snapshot();
 
-    f.editor.beginTrimDrag (*clip, f.track(), ClipEdgeDrag::endEdge, 2.0);
+    f.editor.getOperations().beginTrim (*clip, f.track(), ClipEdgeDrag::endEdge, 2.0);
     f.editor.dragTrimEdge (7.0);
     EXPECT_DOUBLE_EQ (clip->getEnd(), 7.0);
     f.editor.endTrimDrag();
@@ -217,7 +217,7 @@ TEST (CutTrimActions, EditingAClipThatSharesItsAudioPieceLeavesTheOtherAlone)
     EXPECT_EQ (f.snapshot(), before);
     EXPECT_EQ (first->getSoundClip(), sharedSound);
 
-    f.editor.beginTrimDrag (*second, f.track(), ClipEdgeDrag::startEdge, 10.0);
+    f.editor.getOperations().beginTrim (*second, f.track(), ClipEdgeDrag::startEdge, 10.0);
     f.editor.dragTrimEdge (11.0);
     f.editor.endTrimDrag();
     EXPECT_DOUBLE_EQ (second->start, 11.0);

@@ -1,5 +1,5 @@
 #pragma once
-#include "actions/editor/TrackEditorOperations.h"
+#include "timeline/TrackEditor.h"
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
 #include "../model/ModelTestHelpers.h"
@@ -9,7 +9,7 @@
 
 namespace corvane::test
 {
-// A project with sound tracks, an editor over it and a recorder of every change kind.
+// A project with sound tracks, a Sample page editor over it and a recorder of every change kind.
 struct SoundEditFixture
 {
     SoundEditFixture (int numTracks = 2)
@@ -18,13 +18,13 @@ struct SoundEditFixture
             project.tracks.addTrack();
 
         project.listeners.add (&projectKinds);
-        editor.getListeners().add (&editorKinds);
+        editor.addListener (&editorKinds);
     }
 
     ~SoundEditFixture()
     {
         project.listeners.remove (&projectKinds);
-        editor.getListeners().remove (&editorKinds);
+        editor.removeListener (&editorKinds);
     }
 
     Clip* addClip (int trackIndex, double start, double length)
@@ -89,7 +89,8 @@ struct SoundEditFixture
     ProjectContext project;
     DragPayload payload;
     SavedTrackEditorState savedState;
-    TrackEditorOperations editor { project, payload, savedState, AppMode::sample };
+    TrackTabOptions options = TrackTabOptions::forSamplePage();
+    TrackEditor editor { project, savedState, payload, (int) AppMode::sample, options };
     RecordingListener projectKinds;
     EditorRecorder editorKinds;
 };

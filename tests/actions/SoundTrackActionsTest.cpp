@@ -161,11 +161,11 @@ TEST (SoundTrackActions, DropBelowTheTracksMakesOneTrackInOneStep)
     SoundEditFixture f (1);
     auto* a = f.addClip (0, 4.0, 1.0);
     auto* b = f.addClip (0, 7.0, 1.0);
-    f.payload.items = { { "a", {}, 0.0, a, f.project.tracks.getTrack (0), 2.0, 0 },
-                        { "b", {}, 0.0, b, f.project.tracks.getTrack (0), 5.0, 0 } };
+    f.payload.entries = { { {}, 0.0, a, f.project.tracks.getTrack (0), 2.0, 0 },
+                          { {}, 0.0, b, f.project.tracks.getTrack (0), 5.0, 0 } };
 
     const auto before = f.snapshot();
-    f.editor.dropOnNewTrack();
+    f.editor.dropAsNewTrack();
     ASSERT_EQ (f.project.tracks.getNumTracks(), 2);
     auto* added = f.project.tracks.getTrack (1);
     ASSERT_EQ (added->clips.size(), 2);
@@ -178,8 +178,8 @@ TEST (SoundTrackActions, DropBelowTheTracksMakesOneTrackInOneStep)
     EXPECT_FALSE (f.project.undoHistory.canUndo());
 
     // Nothing dragged: nothing happens.
-    f.payload.items.clear();
-    f.editor.dropOnNewTrack();
+    f.payload.entries.clear();
+    f.editor.dropAsNewTrack();
     EXPECT_EQ (f.project.tracks.getNumTracks(), 1);
 }
 } // namespace

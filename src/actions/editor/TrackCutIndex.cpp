@@ -8,7 +8,15 @@
 
 namespace corvane
 {
-TrackCutIndex::TrackCutIndex (TrackEditorContext c, ProjectContext& p) : context (c), project (&p) {}
+TrackCutIndex::TrackCutIndex (TrackEditorEnvironment e, ProjectContext& p) : environment (e), project (&p) {}
+
+void TrackCutIndex::rebuildAll()
+{
+    cuts.clear();
+
+    for (auto* track : project->tracks.tracks)
+        rebuildTrack (*track);
+}
 
 void TrackCutIndex::rebuildTrack (Track& track)
 {
@@ -69,25 +77,10 @@ double getAudioSourceLength (const Clip& clip)
     return (double) sound->audio->lengthInSamples / sound->audio->sampleRate;
 }
 
-double TrackCutIndex::snapCutTime (double time) const
-{
-    if (context.snapper == nullptr || ! context.snapper->gridSnap || project->bpm <= 0.0)
-        return time;
-
-    const double zoom = context.view != nullptr ? context.view->zoom : 1.0;
-    if (zoom <= 0.0)
-        return time;
-
-    const double step = 60.0 / project->bpm;
-    const double threshold = 15.0 / (zoom * 60.0);
-    const double line = std::round (time / step) * step; // halfway goes away from zero
-
-    return std::abs (line - time) <= threshold ? line : time;
-}
-
 void TrackCutIndex::cutAt (Track& track, double time)
 {
-    time = snapCutTime (time);
+    if (environment.snapper != nullptr)
+        time = environment.snapper->snapToGrid (time);
 
     auto* clip = track.findClipAt (time);
     if (clip == nullptr)
@@ -98,7 +91,7 @@ void TrackCutIndex::cutAt (Track& track, double time)
         return;
 
     project->undoHistory.beginNewTransaction();
-    project->undoHistory.perform (std::make_unique<CutClipAction> (track, time, *clip, context, *project, this), {});
+    project->undoHistory.perform (std::make_unique<CutClipAction> (track, time, *clip, environment, *project, this), {});
     rebuildTrack (track);
 }
 
@@ -109,34 +102,7 @@ void TrackCutIndex::removeCutNear (Track& track, double time)
         return;
 
     project->undoHistory.beginNewTransaction();
-    project->undoHistory.perform (std::make_unique<DeleteCutAction> (track, *cut->left, *cut->right, context,
+    project->undoHistory.perform (std::make_unique<DeleteCutAction> (track, *cut->left, *cut->right, environment,
                                                                      *project, this), {});
-}
-
-void TrackCutIndex::beginHandleDrag (Track& track, double time)
-{
-    auto cut = findNearestCut (track, time);
-    if (! cut.has_value())
-        return;
-
-    auto& left = *cut->left;
-    auto& right = *cut->right;
-
-    handleDrag.active = true;
-    handleDrag.cut = *cut;
-    handleDrag.left = { &left, &track, ClipEdgeDrag::endEdge, time, ClipExtent::of (left), true };
-    handleDrag.right = { &right, &track, ClipEdgeDrag::startEdge, time, ClipExtent::of (right), true };
-
-    const auto& l = handleDrag.left.atPress;
-    const auto& r = handleDrag.right.atPress;
-    const double sourceLength = getAudioSourceLength (left);
-
-    handleDrag.lowest = juce::jmax (r.start - r.audioStart, l.start + 0.03);
-    handleDrag.highest = juce::jmin (sourceLength + l.start - l.audioStart, r.start + (r.audioEnd - r.audioStart) - 0.03);
-    handleDrag.timeAtPress = cut->time;
-
-    // The live drag changes the two audio pieces; clips sharing them must not follow.
-    makeSoundClipUnshared (*project, left);
-    makeSoundClipUnshared (*project, right);
 }
 } // namespace corvane

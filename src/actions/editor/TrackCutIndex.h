@@ -8,41 +8,26 @@ namespace corvane
 /** Seconds of the clip's whole audio source. */
 double getAudioSourceLength (const Clip& clip);
 
-/** Per track, the cuts between neighbouring clips of the same audio; makes, removes and starts
-    dragging them. */
+/** Per sound track, the cuts between neighbouring clips of the same audio; splits clips and
+    joins cuts, each as one undo step. */
 class TrackCutIndex
 {
 public:
-    struct HandleDrag
-    {
-        bool active = false;
-        Cut cut;
-        ClipEdgeDrag left, right;
-        double lowest = 0.0;
-        double highest = 0.0;
-        double timeAtPress = 0.0;
-    };
-
-    TrackCutIndex (TrackEditorContext context, ProjectContext& project);
+    TrackCutIndex (TrackEditorEnvironment environment, ProjectContext& project);
 
     void rebuildTrack (Track& track);
+    void rebuildAll();
     const std::vector<Cut>& getCuts (const Track& track) const;
     std::optional<Cut> findNearestCut (const Track& track, double time) const;
 
-    /** The time a cut click lands on: the nearest beat when grid snap is on and it is near. */
-    double snapCutTime (double time) const;
-
+    /** Splits the clip under the time, first snapped to the beat grid when grid snap is on. */
     void cutAt (Track& track, double time);
+    /** Joins the two clips of the cut nearest to the time. */
     void removeCutNear (Track& track, double time);
-    void beginHandleDrag (Track& track, double time);
-
-    HandleDrag& getHandleDrag() noexcept { return handleDrag; }
-    void clearHandleDrag() { handleDrag = {}; }
 
 private:
-    TrackEditorContext context;
+    TrackEditorEnvironment environment;
     ProjectContext* project;
     std::unordered_map<const Track*, std::vector<Cut>> cuts;
-    HandleDrag handleDrag;
 };
 } // namespace corvane

@@ -8,27 +8,29 @@
 
 namespace corvane
 {
-TrackEditorOperations::TrackEditorOperations (ProjectContext& p, DragPayload& payload,
-                                              SavedTrackEditorState& savedState, AppMode mode)
-    : project (p),
-      context { &listeners, &selection, &view, &snapper, &payload, &savedState, &p.tracks, mode },
-      cutIndex (context, p)
+namespace
 {
-    marquee.context = context;
-    selection.onChange = [this] { sendTrackChange (listeners, TrackChangeKind::selectionChanged); };
+// hi wins when the limits cross.
+double clampTo (double v, double lo, double hi) { return v > hi ? hi : juce::jmax (v, lo); }
+} // namespace
+
+TrackEditorOperations::TrackEditorOperations (TrackEditorEnvironment e, DragPayload& d, ProjectContext& p,
+                                              TrackCutIndex& c)
+    : environment (e), payload (d), project (p), cutIndex (c)
+{
 }
 
 //==============================================================================
 void TrackEditorOperations::addTrack()
 {
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<AddTrackAction> (project, context.mode), {});
+    project.undoHistory.perform (std::make_unique<AddTrackAction> (project, environment.mode), {});
 }
 
 void TrackEditorOperations::removeTrack (Track& track)
 {
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<RemoveTrackAction> (track, project, context.mode), {});
+    project.undoHistory.perform (std::make_unique<RemoveTrackAction> (track, project, environment.mode), {});
 }
 
 void TrackEditorOperations::renameTrack (Track& track, const juce::String& name)
@@ -38,7 +40,7 @@ void TrackEditorOperations::renameTrack (Track& track, const juce::String& name)
 
     project.undoHistory.beginNewTransaction();
     project.undoHistory.perform (std::make_unique<SetTrackNameAction> (track, track.name, name, project,
-                                                                       context.mode), {});
+                                                                       environment.mode), {});
 }
 
 void TrackEditorOperations::previewTrackColour (Track& track, juce::Colour colour)
@@ -47,17 +49,17 @@ void TrackEditorOperations::previewTrackColour (Track& track, juce::Colour colou
     project.broadcastChange (ProjectChangeKind::trackColourChanged);
 }
 
-void TrackEditorOperations::setTrackColour (Track& track, juce::Colour before, juce::Colour after)
+void TrackEditorOperations::setTrackColour (Track& track, juce::Colour before, juce::Colour chosen)
 {
-    if (before == after)
+    if (before == chosen)
     {
-        previewTrackColour (track, after);
+        previewTrackColour (track, before);
         return;
     }
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<SetTrackColorAction> (track, before, after, project,
-                                                                        context.mode), {});
+    project.undoHistory.perform (std::make_unique<SetTrackColorAction> (track, before, chosen, project,
+                                                                        environment.mode), {});
 }
 
 void TrackEditorOperations::setTrackCollapsed (Track& track, bool collapsed)
@@ -69,7 +71,7 @@ void TrackEditorOperations::setTrackCollapsed (Track& track, bool collapsed)
 void TrackEditorOperations::setTrackVolume (Track& track, double volume)
 {
     project.undoHistory.perform (std::make_unique<SetVolumeAction> (track, track.volume, volume, project,
-                                                                    context.mode), {});
+                                                                    environment.mode), {});
 }
 
 void TrackEditorOperations::beginVolumeDrag()
@@ -78,27 +80,52 @@ void TrackEditorOperations::beginVolumeDrag()
 }
 
 //==============================================================================
+void TrackEditorOperations::beginDragSelection (Track& track, Clip& clip, double pressTime)
+{
+    auto& selection = *environment.selection;
+    if (! selection.isSelected (&clip))
+        return;
+
+    std::vector<DraggedClip> entries;
+
+    for (auto& [item, owner] : selection.getPairs())
+    {
+        auto* selectedClip = dynamic_cast<Clip*> (item);
+        auto* selectedTrack = dynamic_cast<Track*> (owner);
+        if (selectedClip == nullptr || selectedTrack == nullptr)
+            continue;
+
+        DraggedClip entry;
+        entry.item = selectedClip;
+        entry.track = selectedTrack;
+        entry.timeOffset = selectedClip->start - pressTime;
+        entry.trackOffset = selectedTrack->index - track.index;
+        entries.push_back (entry);
+    }
+
+    payload.setClips (std::move (entries));
+}
+
 double TrackEditorOperations::snapDropTime (double time) const
 {
-    auto& items = context.payload->items;
-    if (items.empty())
+    auto& entries = payload.entries;
+    if (entries.empty())
         return time;
 
     std::vector<TrackSnapper::Span> spans;
-    std::unordered_set<const TrackItemBase*> excluded;
+    TrackSnapper::ItemSet excluded;
     double earliest = std::numeric_limits<double>::max();
 
-    for (auto& item : items)
+    for (auto& entry : entries)
     {
-        const double length = item.sourceClip != nullptr ? item.sourceClip->getLength() : item.length;
-        spans.push_back ({ item.relativeStart, length });
-        earliest = juce::jmin (earliest, item.relativeStart);
+        spans.push_back ({ entry.timeOffset, entry.getLength() });
+        earliest = juce::jmin (earliest, entry.timeOffset);
 
-        if (item.sourceClip != nullptr)
-            excluded.insert (item.sourceClip);
+        if (entry.item != nullptr)
+            excluded.insert (entry.item);
     }
 
-    auto snapped = snapper.snap (time, spans, excluded);
+    auto snapped = environment.snapper->snapOffset (time, spans, std::move (excluded));
 
     if (snapped + earliest < 0.0)
         snapped -= snapped + earliest;
@@ -106,217 +133,223 @@ double TrackEditorOperations::snapDropTime (double time) const
     return snapped;
 }
 
-void TrackEditorOperations::dropClips (Track& track, double time)
+void TrackEditorOperations::updateDropPreview (Track& track, double time)
 {
-    auto& payload = *context.payload;
-    const double snapped = snapDropTime (time);
-    payload.dropIndicatorShown = false;
-
-    auto items = payload.items;
-    project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<DropClipsAction> (items, snapped, track.index, context, project), {});
+    payload.previewShown = true;
+    payload.previewTrackIndex = track.index;
+    payload.previewTime = snapDropTime (time);
+    environment.broadcast (TrackChangeKind::dropPreviewChanged);
 }
 
-void TrackEditorOperations::dropOnNewTrack()
+void TrackEditorOperations::clearDropPreview()
 {
-    auto& payload = *context.payload;
-    payload.dropIndicatorShown = false;
+    payload.previewShown = false;
+    environment.broadcast (TrackChangeKind::dropPreviewChanged);
+}
 
-    auto items = payload.items;
-    if (items.empty())
+void TrackEditorOperations::dropOntoTrack (Track& track, double time)
+{
+    const double t = snapDropTime (time);
+    payload.previewShown = false;
+
+    auto entries = payload.entries;
+    project.undoHistory.beginNewTransaction();
+    project.undoHistory.perform (std::make_unique<DropClipsAction> (entries, t, track.index, environment, project), {});
+}
+
+void TrackEditorOperations::dropAsNewTrack()
+{
+    payload.previewShown = false;
+
+    auto entries = payload.entries;
+    if (entries.empty())
         return;
 
     double earliest = std::numeric_limits<double>::max();
-    for (auto& item : items)
+    for (auto& entry : entries)
     {
-        item.relativeTrack = 0;
-        earliest = juce::jmin (earliest, item.relativeStart);
+        entry.trackOffset = 0;
+        earliest = juce::jmin (earliest, entry.timeOffset);
     }
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<AddTrackAction> (project, context.mode), {});
-    project.undoHistory.perform (std::make_unique<DropClipsAction> (items, -earliest,
+    project.undoHistory.perform (std::make_unique<AddTrackAction> (project, environment.mode), {});
+    project.undoHistory.perform (std::make_unique<DropClipsAction> (entries, -earliest,
                                                                     project.tracks.getNumTracks() - 1,
-                                                                    context, project), {});
+                                                                    environment, project), {});
 }
 
-void TrackEditorOperations::showDropIndicator (Track& track, double time)
+//==============================================================================
+void TrackEditorOperations::deleteSelection()
 {
-    auto& payload = *context.payload;
-    payload.dropIndicatorShown = true;
-    payload.dropIndicatorTrack = track.index;
-    payload.dropIndicatorTime = snapDropTime (time);
-    sendTrackChange (listeners, TrackChangeKind::dropIndicatorChanged);
-}
-
-void TrackEditorOperations::clearDropIndicator()
-{
-    context.payload->dropIndicatorShown = false;
-    sendTrackChange (listeners, TrackChangeKind::dropIndicatorChanged);
-}
-
-void TrackEditorOperations::deleteSelectedClips()
-{
+    auto& selection = *environment.selection;
     if (selection.isEmpty())
         return;
 
     std::vector<std::pair<Clip*, Track*>> pairs;
     for (auto& [item, owner] : selection.getPairs())
-        pairs.emplace_back (dynamic_cast<Clip*> (item), dynamic_cast<Track*> (owner));
+        if (auto* clip = dynamic_cast<Clip*> (item))
+            pairs.emplace_back (clip, dynamic_cast<Track*> (owner));
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (makeRemoveClipsAction (pairs, project, context.mode), {});
+    project.undoHistory.perform (makeRemoveClipsAction (pairs, project, environment.mode), {});
 
-    // The selection's own listener already reported the emptying.
     selection.deselectAll();
+    environment.broadcast (TrackChangeKind::selectionChanged);
 }
 
-void TrackEditorOperations::paste (double timeOffset, int trackOffset)
+void TrackEditorOperations::pasteClips (double timeOffset, int trackOffset)
 {
     auto copies = project.clipboards.copiedClips;
     if (copies.empty())
         return;
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<PasteClipsAction> (copies, timeOffset, trackOffset, context,
+    project.undoHistory.perform (std::make_unique<PasteClipsAction> (copies, timeOffset, trackOffset, environment,
                                                                      project), "Paste");
 }
 
 //==============================================================================
-void TrackEditorOperations::dragCutHandle (double time)
+void TrackEditorOperations::beginTrim (Clip& clip, Track& track, int edge, double pressTime)
 {
-    auto& drag = cutIndex.getHandleDrag();
-    if (! drag.active)
-        return;
-
-    auto& left = *drag.left.clip;
-    auto& right = *drag.right.clip;
-    const auto& l = drag.left.atPress;
-    const auto& r = drag.right.atPress;
-
-    auto handle = juce::jlimit (drag.lowest, drag.highest, drag.timeAtPress + (time - drag.left.pressTime));
-    handle = snapper.snap (handle, { &left, &right });
-    handle = juce::jlimit (drag.lowest, drag.highest, handle);
-    const double move = handle - drag.timeAtPress;
-
-    auto* leftSound = left.getSoundClip();
-    leftSound->end = juce::jlimit (leftSound->start + 0.03, juce::jmax (leftSound->start + 0.03, getAudioSourceLength (left)),
-                                   l.audioEnd + move);
-
-    auto* rightSound = right.getSoundClip();
-    rightSound->start = juce::jlimit (0.0, juce::jmax (0.0, rightSound->end - 0.03), r.audioStart + move);
-    right.start = juce::jmax (0.0, r.start + (rightSound->start - r.audioStart));
-    drag.cut.time = right.start;
-
-    sendTrackChange (listeners, TrackChangeKind::itemsMovedLive);
-}
-
-void TrackEditorOperations::endCutHandleDrag()
-{
-    auto& drag = cutIndex.getHandleDrag();
-    if (! drag.active)
-        return;
-
-    ClipEdgeChange left { drag.left.clip, drag.left.track, drag.left.atPress, ClipExtent::of (*drag.left.clip) };
-    ClipEdgeChange right { drag.right.clip, drag.right.track, drag.right.atPress, ClipExtent::of (*drag.right.clip) };
-
-    project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<MoveCutHandleAction> (left, right, context, project, &cutIndex), {});
-    cutIndex.clearHandleDrag();
-    project.broadcastChange (ProjectChangeKind::clipsChanged);
-}
-
-void TrackEditorOperations::beginTrimDrag (Clip& clip, Track& track, int edge, double time)
-{
-    trimDrag = { &clip, &track, edge, time, ClipExtent::of (clip), true };
+    trim = { &clip, &track, edge, pressTime, ClipExtent::of (clip), true };
 
     // The live trim changes the audio piece; a clip sharing it must not follow.
     makeSoundClipUnshared (project, clip);
 }
 
-void TrackEditorOperations::dragTrimEdge (double time)
+void TrackEditorOperations::dragTrimEdge (double t)
 {
-    if (! trimDrag.set || trimDrag.clip == nullptr || trimDrag.clip->getSoundClip() == nullptr)
+    if (! trim.set || trim.clip == nullptr || trim.clip->getSoundClip() == nullptr)
         return;
 
-    auto& clip = *trimDrag.clip;
+    auto& clip = *trim.clip;
     auto& sound = *clip.getSoundClip();
-    const auto& press = trimDrag.atPress;
-    const double pressLength = press.audioEnd - press.audioStart;
-    const double delta = time - trimDrag.pressTime;
+    const auto& p = trim.atPress;
+    const double start0 = p.start, sif0 = p.audioStart, eif0 = p.audioEnd;
 
-    if (trimDrag.edge == ClipEdgeDrag::endEdge)
+    if (trim.edge == ClipEdgeDrag::startEdge)
     {
-        const double lo = press.start + 0.03;
-        const double hi = juce::jmax (lo, press.start - press.audioStart + getAudioSourceLength (clip));
-        auto end = juce::jlimit (lo, hi, press.start + pressLength + delta);
-        end = juce::jlimit (lo, hi, snapper.snap (end, { &clip }));
-        sound.end = press.audioEnd + (end - (press.start + pressLength));
+        const double lo = juce::jmax (start0 - sif0, 0.0);
+        const double hi = start0 + (eif0 - sif0) - minClipLength;
+        const double c = clampTo (t - trim.pressTime + start0, lo, hi);
+        const double c2 = clampTo (environment.snapper->snapTime (c, { &clip }), lo, hi);
+
+        double sif = juce::jmin (eif0 - minClipLength, juce::jmax (0.0, c2 - start0 + sif0));
+        const double newStart = sif - sif0 + start0;
+        if (newStart < 0.0)
+            sif += -newStart;
+
+        clip.start = juce::jmax (newStart, 0.0);
+        sound.start = sif;
     }
     else
     {
-        const double pressEnd = press.start + pressLength;
-        const double lo = juce::jmax (0.0, press.start - press.audioStart);
-        const double hi = juce::jmax (lo, pressEnd - 0.03);
-        auto start = juce::jlimit (lo, hi, press.start + delta);
-        start = juce::jlimit (lo, hi, snapper.snap (start, { &clip }));
-        sound.start = juce::jlimit (0.0, juce::jmax (0.0, sound.end - 0.03), press.audioStart + (start - press.start));
-        clip.start = juce::jmax (0.0, press.start + (sound.start - press.audioStart));
+        const double total = getAudioSourceLength (clip);
+        const double end0 = start0 + (eif0 - sif0);
+        const double lo = start0 + minClipLength;
+        const double hi = start0 - sif0 + total;
+        const double c = clampTo (end0 + t - trim.pressTime, lo, hi);
+        const double c2 = clampTo (environment.snapper->snapTime (c, { &clip }), lo, hi);
+
+        sound.end = juce::jmax (sif0 + minClipLength, juce::jmin (total, c2 - start0 + sif0));
     }
 
-    sendTrackChange (listeners, TrackChangeKind::itemsMovedLive);
+    environment.broadcast (TrackChangeKind::itemGeometryChanged);
 }
 
 void TrackEditorOperations::endTrimDrag()
 {
-    if (! trimDrag.set || trimDrag.clip == nullptr)
+    if (! trim.set || trim.clip == nullptr)
         return;
 
-    auto& clip = *trimDrag.clip;
-    auto& track = *trimDrag.track;
+    auto& clip = *trim.clip;
+    auto& track = *trim.track;
     std::vector<TrackClipRecord> removed;
     removeOverlappedClips (track, clip.start, clip.getEnd(), { &clip }, removed, project.launchpad.getBindingPages());
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<TrimClipAction> (clip, trimDrag.atPress, ClipExtent::of (clip),
-                                                                   std::move (removed), project, &view, track,
-                                                                   context.mode), {});
-    trimDrag = {};
+    project.undoHistory.perform (std::make_unique<TrimClipAction> (clip, trim.atPress, ClipExtent::of (clip),
+                                                                   std::move (removed), project, environment.view,
+                                                                   track, environment.mode), {});
+    trim = {};
     project.broadcastChange (ProjectChangeKind::clipsChanged);
 }
 
 //==============================================================================
-void TrackEditorOperations::moveMarqueeSelection (const Track& track, double time)
+bool TrackEditorOperations::beginCutHandleDrag (Track& track, double pressTime)
 {
-    if (! marquee.active)
-        return;
+    auto cut = cutIndex.findNearestCut (track, pressTime);
+    if (! cut.has_value())
+        return false;
 
-    marquee.currentTime = time;
-    marquee.currentTrackIndex = track.index;
-    applyMarqueeSelection();
-    sendTrackChange (listeners, TrackChangeKind::marqueeChanged);
+    auto& left = *cut->left;
+    auto& right = *cut->right;
+
+    cutDrag.active = true;
+    cutDrag.cut = *cut;
+    cutDrag.left = { &left, &track, ClipEdgeDrag::endEdge, pressTime, ClipExtent::of (left), true };
+    cutDrag.right = { &right, &track, ClipEdgeDrag::startEdge, pressTime, ClipExtent::of (right), true };
+
+    const auto& l = cutDrag.left.atPress;
+    const auto& r = cutDrag.right.atPress;
+    cutDrag.lowerBound = juce::jmax (l.start + minClipLength, r.start - r.audioStart);
+    cutDrag.upperBound = juce::jmin (l.start - l.audioStart + getAudioSourceLength (left),
+                                     r.start + (r.audioEnd - r.audioStart) - minClipLength);
+    cutDrag.cutTime0 = cut->time;
+
+    // The live drag changes the two audio pieces; clips sharing them must not follow.
+    makeSoundClipUnshared (project, left);
+    makeSoundClipUnshared (project, right);
+    return true;
 }
 
-void TrackEditorOperations::applyMarqueeSelection()
+void TrackEditorOperations::dragCutHandle (double t)
 {
-    selection.deselectAll();
+    if (! cutDrag.active)
+        return;
 
-    for (auto& [item, owner] : marquee.keptSelection)
-        selection.select (item, owner, true);
+    auto& left = *cutDrag.left.clip;
+    auto& right = *cutDrag.right.clip;
+    auto* leftSound = left.getSoundClip();
+    auto* rightSound = right.getSoundClip();
+    if (leftSound == nullptr || rightSound == nullptr)
+        return;
 
-    const auto firstTrack = juce::jmin (marquee.startTrackIndex, marquee.currentTrackIndex);
-    const auto lastTrack = juce::jmax (marquee.startTrackIndex, marquee.currentTrackIndex);
-    const auto from = juce::jmin (marquee.startTime, marquee.currentTime);
-    const auto to = juce::jmax (marquee.startTime, marquee.currentTime);
+    const auto& l = cutDrag.left.atPress;
+    const auto& r = cutDrag.right.atPress;
+    const auto limit = [this] (double v) { return juce::jmin (juce::jmax (v, cutDrag.lowerBound), cutDrag.upperBound); };
 
-    for (auto* track : project.tracks.tracks)
-    {
-        if (track->index < firstTrack || track->index > lastTrack)
-            continue;
+    const double c = limit (t - cutDrag.left.pressTime + cutDrag.cutTime0);
+    const double c2 = limit (environment.snapper->snapTime (c, { &left, &right }));
+    const double move = c2 - cutDrag.cutTime0;
 
-        for (auto* clip : track->clips)
-            if (from < clip->getEnd() && to > clip->start)
-                selection.select (clip, track, true);
-    }
+    leftSound->end = juce::jmax (l.audioStart + minClipLength, juce::jmin (getAudioSourceLength (left), l.audioEnd + move));
+
+    double sif = juce::jmin (r.audioEnd - minClipLength, juce::jmax (0.0, r.audioStart + move));
+    const double newStart = sif - r.audioStart + r.start;
+    if (newStart < 0.0)
+        sif += -newStart;
+
+    right.start = juce::jmax (newStart, 0.0);
+    rightSound->start = sif;
+    cutDrag.cut.time = right.start;
+
+    environment.broadcast (TrackChangeKind::itemGeometryChanged);
+}
+
+void TrackEditorOperations::endCutHandleDrag()
+{
+    if (! cutDrag.active)
+        return;
+
+    ClipEdgeChange left { cutDrag.left.clip, cutDrag.left.track, cutDrag.left.atPress, ClipExtent::of (*cutDrag.left.clip) };
+    ClipEdgeChange right { cutDrag.right.clip, cutDrag.right.track, cutDrag.right.atPress,
+                           ClipExtent::of (*cutDrag.right.clip) };
+
+    project.undoHistory.beginNewTransaction();
+    project.undoHistory.perform (std::make_unique<MoveCutHandleAction> (left, right, environment, project, &cutIndex), {});
+    cutDrag = {};
+    project.broadcastChange (ProjectChangeKind::clipsChanged);
 }
 } // namespace corvane

@@ -7,76 +7,74 @@ namespace corvane
 {
 class ProjectContext;
 
-/** The rubber band that builds the selection. */
-struct MarqueeState
-{
-    TrackEditorContext context;
-    bool active = false;
-    double startTime = 0.0;
-    double currentTime = 0.0;
-    juce::int32 startTrackIndex = -1;
-    juce::int32 currentTrackIndex = -1;
-    std::vector<TrackItemSelection::Pair> keptSelection;
-};
-
-/** The sound track editor's edit operations over the model and the editor's own state. The
-    timeline's editor owns one and forwards its gestures here. */
+/** The sound track editor's edits of the model: track rows, drags and drops of clips, deletes,
+    pastes, trims and moves of the boundary between two cut clips. Live drags change the clips
+    directly and make their undo step on release; every other edit is one undo step. */
 class TrackEditorOperations
 {
 public:
-    TrackEditorOperations (ProjectContext& project, DragPayload& payload, SavedTrackEditorState& savedState,
-                           AppMode mode);
+    static constexpr double minClipLength = 0.03;
 
-    TrackEditorContext getContext() noexcept { return context; }
-    TrackChangeListeners& getListeners() noexcept { return listeners; }
-    TrackItemSelection& getSelection() noexcept { return selection; }
-    TrackViewState& getView() noexcept { return view; }
-    TrackSnapper& getSnapper() noexcept { return snapper; }
-    MarqueeState& getMarquee() noexcept { return marquee; }
+    /** A boundary between two cut clips being dragged. */
+    struct CutHandleDrag
+    {
+        bool active = false;
+        Cut cut;
+        ClipEdgeDrag left, right;   // left drags its end, right its start
+        double lowerBound = 0.0;
+        double upperBound = 0.0;
+        double cutTime0 = 0.0;
+    };
+
+    TrackEditorOperations (TrackEditorEnvironment environment, DragPayload& payload, ProjectContext& project,
+                           TrackCutIndex& cutIndex);
 
     // Track rows
     void addTrack();
     void removeTrack (Track& track);
     void renameTrack (Track& track, const juce::String& name);
     void previewTrackColour (Track& track, juce::Colour colour);
-    void setTrackColour (Track& track, juce::Colour before, juce::Colour after);
+    /** Back to before without a step when the picker closed on the colour it opened with. */
+    void setTrackColour (Track& track, juce::Colour before, juce::Colour chosen);
     void setTrackCollapsed (Track& track, bool collapsed);
-    /** Joins the open transaction: the fader begins one per drag. */
+    /** Joins the open transaction: the fader begins one per drag (beginVolumeDrag). */
     void setTrackVolume (Track& track, double volume);
-    /** The fader's drag start. */
     void beginVolumeDrag();
 
-    // Drops and deletes
+    // Drags and drops
+    /** Fills the payload with the selected clips, offsets relative to the pressed clip's track
+        and the press time; only when that clip is selected. */
+    void beginDragSelection (Track& track, Clip& clip, double pressTime);
+    /** Where the grab point lands: the entries snap as one group, the earliest never before 0. */
     double snapDropTime (double time) const;
-    void dropClips (Track& track, double time);
-    void dropOnNewTrack();
-    void showDropIndicator (Track& track, double time);
-    void clearDropIndicator();
-    void deleteSelectedClips();
-    void paste (double timeOffset, int trackOffset);
+    void updateDropPreview (Track& track, double time);
+    void clearDropPreview();
+    void dropOntoTrack (Track& track, double time);
+    /** A new last track with the entries on it, the earliest at 0: one undo step. */
+    void dropAsNewTrack();
 
-    // Cut handles and trims, live without undo until the drag ends
-    TrackCutIndex& getCutIndex() noexcept { return cutIndex; }
-    void dragCutHandle (double time);
-    void endCutHandleDrag();
-    void beginTrimDrag (Clip& clip, Track& track, int edge, double time);
+    // Deletes and pastes
+    void deleteSelection();
+    void pasteClips (double timeOffset, int trackOffset);
+
+    // Trims
+    void beginTrim (Clip& clip, Track& track, int edge, double pressTime);
     void dragTrimEdge (double time);
     void endTrimDrag();
-    const ClipEdgeDrag& getTrimDrag() const noexcept { return trimDrag; }
+    const ClipEdgeDrag& getTrim() const noexcept { return trim; }
 
-    // Marquee
-    void moveMarqueeSelection (const Track& track, double time);
-    void applyMarqueeSelection();
+    // Boundary drags
+    bool beginCutHandleDrag (Track& track, double pressTime);
+    void dragCutHandle (double time);
+    void endCutHandleDrag();
+    const CutHandleDrag& getCutHandleDrag() const noexcept { return cutDrag; }
 
 private:
+    TrackEditorEnvironment environment;
+    DragPayload& payload;
     ProjectContext& project;
-    TrackChangeListeners listeners;
-    TrackItemSelection selection;
-    TrackViewState view;
-    TrackSnapper snapper;
-    TrackEditorContext context;
-    MarqueeState marquee;
-    TrackCutIndex cutIndex;
-    ClipEdgeDrag trimDrag;
+    TrackCutIndex& cutIndex;
+    ClipEdgeDrag trim;
+    CutHandleDrag cutDrag;
 };
 } // namespace corvane

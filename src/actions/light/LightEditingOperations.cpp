@@ -21,7 +21,9 @@ bool isOnTrack (const LightClip* clip, const LightTrack* track)
 
 LightTrackEditorOperations::LightTrackEditorOperations (ProjectContext& projectContext, LightEffect& editedEffect,
                                                         LightDragPayload& dragPayload, AppMode modeOfPage)
-    : project (projectContext), effect (editedEffect), payload (dragPayload), mode (modeOfPage)
+    : project (projectContext), effect (editedEffect), payload (dragPayload), mode (modeOfPage),
+      view (listeners, savedView, editedEffect.tracks, viewOptions),
+      snapper (view, savedView, editedEffect.tracks, projectContext.bpm, gridSnap)
 {
     selection.onChange = [this] { tell (TrackChangeKind::selectionChanged); };
 }
@@ -38,7 +40,7 @@ double LightTrackEditorOperations::snapDropTime (double time) const
     std::unordered_set<const TrackItemBase*> excluded;
     double earliest = std::numeric_limits<double>::max();
 
-    for (auto& item : payload.items)
+    for (auto& item : payload.entries)
     {
         const double length = item.sourcePlacement != nullptr ? item.sourcePlacement->getLength() : item.length;
         spans.push_back ({ item.relativeStart, length });
@@ -49,9 +51,9 @@ double LightTrackEditorOperations::snapDropTime (double time) const
     }
 
     if (spans.empty())
-        return snapper.snap (time, excluded);
+        return snapper.snapTime (time, excluded);
 
-    auto snapped = snapper.snap (time, spans, excluded);
+    auto snapped = snapper.snapOffset (time, spans, excluded);
 
     if (snapped + earliest < 0.0)
         snapped -= snapped + earliest;
@@ -61,10 +63,10 @@ double LightTrackEditorOperations::snapDropTime (double time) const
 
 bool LightTrackEditorOperations::canAcceptDrop() const
 {
-    if (payload.items.empty())
+    if (payload.entries.empty())
         return false;
 
-    for (auto& item : payload.items)
+    for (auto& item : payload.entries)
     {
         const LightEffect* tested = nullptr;
 
@@ -115,32 +117,32 @@ void LightTrackEditorOperations::performDrop (std::vector<LightDraggedItem> item
 void LightTrackEditorOperations::dropOntoTrack (LightTrack& track, double time)
 {
     const auto snapped = snapDropTime (time);
-    payload.dropIndicatorShown = false;
+    payload.previewShown = false;
 
     if (! canAcceptDrop())
     {
-        tell (TrackChangeKind::dropIndicatorChanged);
+        tell (TrackChangeKind::dropPreviewChanged);
         return;
     }
 
-    auto items = payload.items;
+    auto items = payload.entries;
     project.undoHistory.beginNewTransaction ("Place Light Effect");
     importDroppedEffects (items);
     performDrop (std::move (items), snapped, track.index);
-    tell (TrackChangeKind::dropIndicatorChanged);
+    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::dropOntoNewTrack()
 {
-    payload.dropIndicatorShown = false;
-    auto items = payload.items;
+    payload.previewShown = false;
+    auto items = payload.entries;
 
     if (items.empty())
         return;
 
     if (! canAcceptDrop())
     {
-        tell (TrackChangeKind::dropIndicatorChanged);
+        tell (TrackChangeKind::dropPreviewChanged);
         return;
     }
 
@@ -156,21 +158,21 @@ void LightTrackEditorOperations::dropOntoNewTrack()
     importDroppedEffects (items);
     project.undoHistory.perform (std::make_unique<AddLightTrackAction> (effect, project, mode), {});
     performDrop (std::move (items), -earliest, effect.tracks.getNumTracks() - 1);
-    tell (TrackChangeKind::dropIndicatorChanged);
+    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::showDropIndicator (LightTrack& track, double time)
 {
-    payload.dropIndicatorShown = true;
-    payload.dropIndicatorTrack = track.index;
-    payload.dropIndicatorTime = snapDropTime (time);
-    tell (TrackChangeKind::dropIndicatorChanged);
+    payload.previewShown = true;
+    payload.previewTrackIndex = track.index;
+    payload.previewTime = snapDropTime (time);
+    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::hideDropIndicator()
 {
-    payload.dropIndicatorShown = false;
-    tell (TrackChangeKind::dropIndicatorChanged);
+    payload.previewShown = false;
+    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::paste (double time, int trackIndex)
@@ -548,7 +550,7 @@ void LightTrackEditorOperations::dragStretch (double time)
         s.placement->placement.markBakeStale();
     }
 
-    tell (TrackChangeKind::itemsMovedLive);
+    tell (TrackChangeKind::itemGeometryChanged);
 }
 
 void LightTrackEditorOperations::endStretchDrag()

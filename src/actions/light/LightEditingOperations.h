@@ -1,5 +1,5 @@
 #pragma once
-#include "actions/editor/TrackEditorContext.h"
+#include "actions/editor/TrackEditorEnvironment.h"
 #include "actions/light/LightPlacementActions.h"
 
 #include <unordered_set>
@@ -19,6 +19,8 @@ class LightTrackEditorOperations
 public:
     LightTrackEditorOperations (ProjectContext& project, LightEffect& editedEffect, LightDragPayload& payload,
                                 AppMode mode);
+
+    bool gridSnap = false;   // snaps drops and stretches to the beat grid
 
     LightEffect& getEffect() const noexcept { return effect; }
     AppMode getMode() const noexcept { return mode; }
@@ -112,6 +114,8 @@ private:
     LightEffect& effect;
     LightDragPayload& payload;
     const AppMode mode;
+    SavedTrackEditorState savedView;
+    TrackTabOptions viewOptions;
     TrackChangeListeners listeners;
     TrackItemSelection selection;
     TrackViewState view;

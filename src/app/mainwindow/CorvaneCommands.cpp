@@ -237,7 +237,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
             if (findCreateLaunchpadTab() != nullptr)
                 return true;
 
-            if (editor == nullptr || ! options->selectAll)
+            if (editor == nullptr || ! options->clickSelects)
                 return false;
 
             auto& tracks = editor->getTrackList();
@@ -268,7 +268,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
         }
 
         case playPause: case stop:
-            return findTrackPlayback() != nullptr && options != nullptr && options->transport;
+            return findTrackPlayback() != nullptr && options != nullptr && (options->transport || options->fullTransport);
 
         case selectTool: case trimTool:
             return options != nullptr && options->tools;
@@ -280,13 +280,13 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
             return editor != nullptr;
 
         case zoomMode: case panMode:
-            return options != nullptr && options->wheelModes;
+            return options != nullptr && options->view;
 
         case zoomToSelection:
             return hasTrackSelection();
 
         case snapToGrid: case snapToClips:
-            return options != nullptr && options->snapping;
+            return options != nullptr && options->snap;
 
         case rename:
             return false;
@@ -300,7 +300,7 @@ bool CorvaneCommands::isEnabled (juce::CommandID id)
                 return true;
 
             if (auto* sound = findSoundTrackEditor())
-                return sound->canPaste() && (sound->hasPasteOverride() || sound->getOptions().clipClipboard);
+                return sound->canPaste() && (sound->onPaste != nullptr || sound->getOptions().clipClipboard);
 
             if (auto* lights = findLightTrackEditor())
                 return lights->canPaste();
@@ -395,20 +395,20 @@ bool CorvaneCommands::canDeleteTrackSelection()
 
     auto* editor = findTrackEditor();
     auto* sound = dynamic_cast<TrackEditor*> (editor);
-    return (sound != nullptr && sound->hasDeleteOverride()) || editor->getOptions().allowDelete;
+    return (sound != nullptr && sound->onDeleteSelection != nullptr) || editor->getOptions().allowDelete;
 }
 
 bool CorvaneCommands::isClipLightsEditor()
 {
     auto* sound = findSoundTrackEditor();
-    return sound != nullptr && sound->hasCopyOverride();
+    return sound != nullptr && sound->onCopySelection != nullptr;
 }
 
 bool CorvaneCommands::canCutCopyClips()
 {
     auto* sound = findSoundTrackEditor();
     return sound != nullptr && ! sound->getSelection().isEmpty()
-        && (sound->hasCopyOverride() || sound->getOptions().clipClipboard);
+        && (sound->onCopySelection != nullptr || sound->getOptions().clipClipboard);
 }
 
 bool CorvaneCommands::canCutCopyLights()
@@ -477,9 +477,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
         case deselectAll:   performDeselectAll(); break;
 
         case cutAtCursor:
-            if (auto* sound = findSoundTrackEditor(); sound != nullptr && sound->getCursorTrack() >= 0)
-                if (auto* track = dynamic_cast<Track*> (sound->getTrackList().getTrack (sound->getCursorTrack())))
-                    sound->getCutIndex().cutAt (*track, sound->getCursorTime());
+            if (auto* sound = findSoundTrackEditor())
+                sound->cutAtCursor();
             break;
 
         case playPause:
@@ -509,8 +508,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             if (auto* editor = findTrackEditor())
             {
                 editor->setTool (0);
-                editor->setWheelMode (0);
-                editor->broadcastChange (viewModeChange);
+                editor->wheelMode = 0;
+                editor->broadcast (viewModeChange);
             }
             break;
 
@@ -518,31 +517,24 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             if (auto* editor = findTrackEditor())
             {
                 const auto mode = id == zoomMode ? 2 : 1;
-                editor->setWheelMode (editor->getWheelMode() == mode ? 0 : mode);
-                editor->broadcastChange (viewModeChange);
+                editor->wheelMode = editor->wheelMode == mode ? 0 : mode;
+                editor->broadcast (viewModeChange);
             }
             break;
 
         case zoomIn: case zoomOut:
             if (auto* editor = findTrackEditor())
             {
-                const auto& options = editor->getOptions();
-                auto& view = *editor;
-                const auto left = options.leftInset.value_or (0);
-                const auto right = options.rightInset.value_or (0);
-                const auto centre = left + (view.getViewWidth() - right - left) / 2;
-                view.zoomAround ((double) centre, id == zoomIn ? 1.0 : -1.0);
+                if (id == zoomIn)
+                    editor->getView().zoomIn();
+                else
+                    editor->getView().zoomOut();
             }
             break;
 
         case zoomToFit:
             if (auto* editor = findTrackEditor())
-            {
-                auto& view = *editor;
-                view.updateContentLength();
-                view.setZoom (view.getZoomFloor());
-                view.setScrollX (0.0);
-            }
+                editor->getView().zoomToFit();
             break;
 
         case zoomToSelection:
@@ -553,8 +545,8 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
         case snapToGrid:
             if (auto* editor = findTrackEditor())
             {
-                editor->setGridSnap (! editor->getGridSnap());
-                editor->broadcastChange (snapChange);
+                editor->gridSnap = ! editor->gridSnap;
+                editor->broadcast (snapChange);
             }
             break;
 
@@ -563,7 +555,7 @@ bool CorvaneCommands::perform (const InvocationInfo& invocation)
             {
                 auto& saved = editor->getSavedState();
                 saved.snapToClips = ! saved.snapToClips;
-                editor->broadcastChange (snapChange);
+                editor->broadcast (snapChange);
             }
             break;
 
@@ -606,16 +598,7 @@ void CorvaneCommands::performSelectAll()
     }
     else if (auto* editor = findTrackEditor())
     {
-        auto& tracks = editor->getTrackList();
-        auto& selection = editor->getSelection();
-
-        for (juce::int32 t = 0; t < tracks.getNumTracks(); ++t)
-            if (auto* track = tracks.getTrack (t))
-                for (juce::int32 i = 0; i < track->getNumItems(); ++i)
-                    if (auto* item = track->getItem (i); item != nullptr && ! selection.isSelected (item))
-                        selection.select (item, track, true);
-
-        editor->broadcastChange (selectionChange);
+        editor->selectAll();
     }
 }
 

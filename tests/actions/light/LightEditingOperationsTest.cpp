@@ -31,9 +31,9 @@ TEST (LightEditingOperations, DropBelowTheLastTrackStartsTheEarliestItemAtZeroIn
     auto* song = f.addSongEffect ("Song", 1.0);
     const auto before = f.snapshot();
 
-    f.payload.items = { refItem (song->id, &f.project.lightEffects, 2.5),
+    f.payload.entries = { refItem (song->id, &f.project.lightEffects, 2.5),
                         refItem (song->id, &f.project.lightEffects, 4.0) };
-    f.payload.items[1].relativeTrack = 3;
+    f.payload.entries[1].relativeTrack = 3;
     f.ops.dropOntoNewTrack();
 
     EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Place Light Effect");
@@ -42,7 +42,7 @@ TEST (LightEditingOperations, DropBelowTheLastTrackStartsTheEarliestItemAtZeroIn
     ASSERT_EQ (added->clips.size(), 2);
     EXPECT_DOUBLE_EQ (added->clips[0]->start, 0.0);
     EXPECT_DOUBLE_EQ (added->clips[1]->start, 1.5);
-    EXPECT_FALSE (f.payload.dropIndicatorShown);
+    EXPECT_FALSE (f.payload.previewShown);
 
     ASSERT_TRUE (f.project.undoHistory.undo());
     EXPECT_EQ (f.snapshot(), before);
@@ -59,7 +59,7 @@ TEST (LightEditingOperations, ALibraryEffectIsCopiedIntoTheSongOnceAndUndoneWith
     auto* source = library.insertEffect (libraryEffect ("Sparkle", 1.0), 0);
     const int songEffects = f.project.lightEffects.getNumEffects();
 
-    f.payload.items = { refItem (source->id, &library) };
+    f.payload.entries = { refItem (source->id, &library) };
     f.ops.dropOntoTrack (*f.track (0), 0.0);
     ASSERT_EQ (f.project.lightEffects.getNumEffects(), songEffects + 1);
     ASSERT_EQ (f.track (0)->clips.size(), 1);
@@ -67,7 +67,7 @@ TEST (LightEditingOperations, ALibraryEffectIsCopiedIntoTheSongOnceAndUndoneWith
     ASSERT_NE (copy, nullptr);
     EXPECT_EQ (copy->originId, source->id);
     EXPECT_TRUE (f.project.lightEffects.contains (copy));
-    EXPECT_EQ (f.payload.items[0].effectRef->collection, &library); // the payload itself is not rewritten
+    EXPECT_EQ (f.payload.entries[0].effectRef->collection, &library); // the payload itself is not rewritten
 
     // The second drop finds the song's copy by its origin.
     f.ops.dropOntoTrack (*f.track (0), 5.0);
@@ -116,12 +116,12 @@ TEST (LightEditingOperations, RefusedDropsChangeNothingAndOnlyTellTheIndicator)
     for (auto& c : cases)
     {
         SCOPED_TRACE (c.why);
-        f.payload.items = c.items;
-        f.payload.dropIndicatorShown = true;
+        f.payload.entries = c.items;
+        f.payload.previewShown = true;
         f.takeEditorKinds();
 
         f.ops.dropOntoTrack (*f.track (0), 1.0);
-        EXPECT_FALSE (f.payload.dropIndicatorShown);
+        EXPECT_FALSE (f.payload.previewShown);
         EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { 6 });
         f.ops.dropOntoNewTrack();
         EXPECT_FALSE (f.project.undoHistory.canUndo());
@@ -130,7 +130,7 @@ TEST (LightEditingOperations, RefusedDropsChangeNothingAndOnlyTellTheIndicator)
     }
 
     // A moved frame placement alone is accepted.
-    f.payload.items = { movedFrame };
+    f.payload.entries = { movedFrame };
     EXPECT_TRUE (f.ops.canAcceptDrop());
 }
 
@@ -138,25 +138,24 @@ TEST (LightEditingOperations, DropTimesSnapAsAGroupAndNeverStartBeforeZero)
 {
     LightEditFixture f (2);
     auto* song = f.addSongEffect ("Song", 1.0);
-    f.ops.getSnapper().snapToItems = [] (double time, const std::vector<TrackSnapper::Span>&,
-                                         const std::unordered_set<const TrackItemBase*>&) { return time - 0.25; };
+    f.ops.gridSnap = true;   // beats every 0.5 s at 120 BPM, within 0.25 s at zoom 1
 
-    f.payload.items = { refItem (song->id, &f.project.lightEffects, 1.0),
-                        refItem (song->id, &f.project.lightEffects, 2.0) };
-    EXPECT_DOUBLE_EQ (f.ops.snapDropTime (3.0), 2.75);
+    f.payload.entries = { refItem (song->id, &f.project.lightEffects, 1.0),
+                          refItem (song->id, &f.project.lightEffects, 2.0) };
+    EXPECT_DOUBLE_EQ (f.ops.snapDropTime (3.2), 3.0);
     EXPECT_DOUBLE_EQ (f.ops.snapDropTime (-3.0), -1.0); // the earliest item lands at 0
 
-    f.ops.showDropIndicator (*f.track (1), 3.0);
-    EXPECT_TRUE (f.payload.dropIndicatorShown);
-    EXPECT_EQ (f.payload.dropIndicatorTrack, 1);
-    EXPECT_DOUBLE_EQ (f.payload.dropIndicatorTime, 2.75);
+    f.ops.showDropIndicator (*f.track (1), 3.2);
+    EXPECT_TRUE (f.payload.previewShown);
+    EXPECT_EQ (f.payload.previewTrackIndex, 1);
+    EXPECT_DOUBLE_EQ (f.payload.previewTime, 3.0);
     f.ops.hideDropIndicator();
-    EXPECT_FALSE (f.payload.dropIndicatorShown);
+    EXPECT_FALSE (f.payload.previewShown);
     EXPECT_EQ (f.takeEditorKinds(), (std::vector<int> { 6, 6 }));
 
-    f.ops.dropOntoTrack (*f.track (1), 3.0);
+    f.ops.dropOntoTrack (*f.track (1), 3.2);
     ASSERT_EQ (f.track (1)->clips.size(), 2);
-    EXPECT_DOUBLE_EQ (f.track (1)->clips[0]->start, 3.75);
+    EXPECT_DOUBLE_EQ (f.track (1)->clips[0]->start, 4.0);
 }
 
 TEST (LightEditingOperations, SelectedPlacementsAreThoseStillOnTheirTracks)

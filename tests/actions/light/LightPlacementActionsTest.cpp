@@ -73,7 +73,7 @@ TEST (LightPlacementActions, DropRemovesOverlappedPlacementsWholeAndUndoPutsThem
         const auto before = f.snapshot();
         const auto objectsBefore = f.clipObjects();
 
-        f.payload.items = { effectItem (*song, f.project.lightEffects) };
+        f.payload.entries = { effectItem (*song, f.project.lightEffects) };
         f.ops.dropOntoTrack (*f.track (0), 2.0);
 
         EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Place Light Effect");
@@ -108,7 +108,7 @@ TEST (LightPlacementActions, MovedPlacementsNeverClearEachOther)
 
     // Both move 1 s later; b also moves to track 1. Each new span overlaps an old one of the
     // other (a moves onto b's old place) and b lands on the bystander.
-    f.payload.items = { moveItem (*a, *f.track (0)), moveItem (*b, *f.track (0), 2.0, 1) };
+    f.payload.entries = { moveItem (*a, *f.track (0)), moveItem (*b, *f.track (0), 2.0, 1) };
     f.ops.dropOntoTrack (*f.track (0), 1.0);
 
     EXPECT_TRUE (f.track (0)->clips.contains (a));
@@ -140,7 +140,7 @@ TEST (LightPlacementActions, ItemsOutsideTheTracksTakeNoPartAndDroppedItemsKeepE
     const auto before = f.snapshot();
 
     // Relative track -1 from track 0 and +2 from track 0 lie outside; the two on track 0 overlap.
-    f.payload.items = { effectItem (*song, f.project.lightEffects, 0.0),
+    f.payload.entries = { effectItem (*song, f.project.lightEffects, 0.0),
                         effectItem (*song, f.project.lightEffects, 1.0),
                         effectItem (*song, f.project.lightEffects, 10.0, -1),
                         effectItem (*song, f.project.lightEffects, 10.0, 2) };
@@ -156,7 +156,7 @@ TEST (LightPlacementActions, UndoOfADropThatOnlyAddedGivesNoTimeRange)
 {
     LightEditFixture f;
     auto* song = f.addSongEffect ("Song", 2.0);
-    f.payload.items = { effectItem (*song, f.project.lightEffects) };
+    f.payload.entries = { effectItem (*song, f.project.lightEffects) };
     f.ops.dropOntoTrack (*f.track (1), 3.0);
 
     ASSERT_TRUE (f.project.undoHistory.undo());

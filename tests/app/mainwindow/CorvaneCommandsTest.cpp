@@ -156,7 +156,7 @@ TEST_F (CorvaneCommandsTest, SelectionRulesOnATrackTab)
 {
     useTrackTab();
     auto& editor = tab.editor;
-    editor.addItems (2, 2);
+    tab.addClips (2, 2);
 
     // Nothing selected: the selection commands are off.
     for (auto id : { CorvaneCommands::deleteSelection, CorvaneCommands::cut, CorvaneCommands::copy,
@@ -167,28 +167,28 @@ TEST_F (CorvaneCommandsTest, SelectionRulesOnATrackTab)
     EXPECT_FALSE (enabled (CorvaneCommands::rename));
     EXPECT_FALSE (enabled (CorvaneCommands::cutAtCursor));   // no cursor
 
-    editor.selectFirst();
+    tab.selectFirst();
     for (auto id : { CorvaneCommands::deleteSelection, CorvaneCommands::cut, CorvaneCommands::copy,
                      CorvaneCommands::deselectAll, CorvaneCommands::zoomToSelection })
         EXPECT_TRUE (enabled (id)) << id;
 
     // Options take commands away.
-    editor.options.allowDelete = false;
-    editor.options.clipClipboard = false;
+    tab.options.allowDelete = false;
+    tab.options.clipClipboard = false;
     EXPECT_FALSE (enabled (CorvaneCommands::deleteSelection));
     EXPECT_FALSE (enabled (CorvaneCommands::copy));
-    editor.copyOverride = true;   // the clip-lights editor
+    editor.onCopySelection = [] {};   // the clip-lights editor
     EXPECT_TRUE (enabled (CorvaneCommands::copy));
     EXPECT_EQ (infoFor (CorvaneCommands::copy).description, "Copy the lights on the selected clips");
 
     // Select All adds every item once and announces the selection once.
-    editor.broadcasts.clear();
+    tab.kinds.clear();
     commands->perform (juce::ApplicationCommandTarget::InvocationInfo (CorvaneCommands::selectAll));
-    EXPECT_EQ (editor.selection.getPairs().size(), 4u);
-    EXPECT_EQ (editor.broadcasts, std::vector<int> { 3 });
+    EXPECT_EQ (editor.getSelection().getPairs().size(), 4u);
+    EXPECT_EQ (tab.kinds, std::vector<int> { 3 });
 
     commands->perform (juce::ApplicationCommandTarget::InvocationInfo (CorvaneCommands::deselectAll));
-    EXPECT_TRUE (editor.selection.isEmpty());
+    EXPECT_TRUE (editor.getSelection().isEmpty());
 }
 
 TEST_F (CorvaneCommandsTest, ToolsWheelModesSnapAndTransport)
@@ -201,28 +201,28 @@ TEST_F (CorvaneCommandsTest, ToolsWheelModesSnapAndTransport)
     EXPECT_TRUE (enabled (CorvaneCommands::playPause));
 
     run (CorvaneCommands::cutTool);
-    EXPECT_EQ (editor.tool, 2);
+    EXPECT_EQ (editor.getTool(), 2);
     run (CorvaneCommands::cutTool);
-    EXPECT_EQ (editor.tool, 0);
+    EXPECT_EQ (editor.getTool(), 0);
     run (CorvaneCommands::trimTool);
-    EXPECT_EQ (editor.tool, 3);
+    EXPECT_EQ (editor.getTool(), 3);
 
     run (CorvaneCommands::zoomMode);
     run (CorvaneCommands::panMode);
-    EXPECT_EQ (editor.wheel, 1);
+    EXPECT_EQ (editor.wheelMode, 1);
     run (CorvaneCommands::panMode);
-    EXPECT_EQ (editor.wheel, 0);
+    EXPECT_EQ (editor.wheelMode, 0);
     run (CorvaneCommands::zoomMode);
     run (CorvaneCommands::noTool);
-    EXPECT_EQ (editor.tool, 0);
-    EXPECT_EQ (editor.wheel, 0);
+    EXPECT_EQ (editor.getTool(), 0);
+    EXPECT_EQ (editor.wheelMode, 0);
 
-    editor.broadcasts.clear();
+    tab.kinds.clear();
     run (CorvaneCommands::snapToGrid);
     run (CorvaneCommands::snapToClips);
     EXPECT_TRUE (editor.gridSnap);
-    EXPECT_FALSE (editor.saved.snapToClips);
-    EXPECT_EQ (editor.broadcasts, (std::vector<int> { 11, 11 }));
+    EXPECT_FALSE (tab.saved.snapToClips);
+    EXPECT_EQ (tab.kinds, (std::vector<int> { 11, 11 }));
 
     run (CorvaneCommands::playPause);
     run (CorvaneCommands::playPause);
@@ -231,9 +231,10 @@ TEST_F (CorvaneCommandsTest, ToolsWheelModesSnapAndTransport)
     EXPECT_EQ (tab.playback.pauses, 1);
     EXPECT_EQ (tab.playback.stops, 1);
 
-    editor.options.transport = false;
-    editor.options.wheelModes = false;
-    editor.options.cutTool = false;
+    tab.options.transport = false;
+    tab.options.fullTransport = false;
+    tab.options.view = false;
+    tab.options.cutTool = false;
     EXPECT_FALSE (enabled (CorvaneCommands::playPause));
     EXPECT_FALSE (enabled (CorvaneCommands::zoomMode));
     EXPECT_FALSE (enabled (CorvaneCommands::cutTool));
@@ -243,28 +244,33 @@ TEST_F (CorvaneCommandsTest, ToolsWheelModesSnapAndTransport)
 TEST_F (CorvaneCommandsTest, ZoomCommandsUseTheLaneCentre)
 {
     useTrackTab();
-    auto& editor = tab.editor;
-    editor.options.leftInset = 100;
-    editor.options.rightInset = 51;
+    auto& view = tab.editor.getView();
+    tab.options.leftInset = 100;
+    tab.options.rightInset = 51;
+    view.setViewportBounds ({ 0, 0, 1000, 600 });
     auto run = [this] (juce::CommandID id) { commands->perform (juce::ApplicationCommandTarget::InvocationInfo (id)); };
 
+    // The time at the lane centre (100 + 849 / 2, truncated: lane x 424) stays put.
+    const auto centreTime = view.xToTime (424.0);
     run (CorvaneCommands::zoomIn);
+    EXPECT_DOUBLE_EQ (view.getZoom(), 1.25);
+    EXPECT_NEAR (view.xToTime (424.0), centreTime, 1e-9);
     run (CorvaneCommands::zoomOut);
-    ASSERT_EQ (editor.zoomCalls.size(), 2u);
-    EXPECT_EQ (editor.zoomCalls[0], std::make_pair (524.0, 1.0));   // 100 + 849 / 2, truncated
-    EXPECT_EQ (editor.zoomCalls[1], std::make_pair (524.0, -1.0));
+    EXPECT_DOUBLE_EQ (view.getZoom(), 0.9375);
+    EXPECT_NEAR (view.xToTime (424.0), centreTime, 1e-9);
 
+    tab.addClips (1, 1);   // content grows: zoom to fit measures it again
     run (CorvaneCommands::zoomToFit);
-    EXPECT_EQ (editor.contentUpdates, 1);
-    EXPECT_EQ (editor.zoom, 0.25);
-    EXPECT_EQ (editor.scrollX, 0.0);
+    EXPECT_EQ (view.getLaneWidth(), 4000);
+    EXPECT_DOUBLE_EQ (view.getZoom(), 849.0 / 4000.0);
+    EXPECT_EQ (view.getScrollX(), 0.0);
 }
 
 TEST_F (CorvaneCommandsTest, BlockedInputLeavesOnlyFileCommandsAndHistory)
 {
     useTrackTab();
-    tab.editor.addItems (1, 1);
-    tab.editor.selectFirst();
+    tab.addClips (1, 1);
+    tab.selectFirst();
     ASSERT_TRUE (project.undoHistory.perform (std::make_unique<NoteAction>(), "Note"));
     context.blocked = true;
 
@@ -280,7 +286,8 @@ TEST_F (CorvaneCommandsTest, BlockedInputLeavesOnlyFileCommandsAndHistory)
 
     // Performed anyway, a view command does nothing but still reports success.
     EXPECT_TRUE (commands->perform (juce::ApplicationCommandTarget::InvocationInfo (CorvaneCommands::deleteSelection)));
-    EXPECT_EQ (tab.editor.deleteCalls, 0);
+    EXPECT_EQ (tab.editor.getSelection().size(), 1u);
+    EXPECT_EQ (tab.project.tracks.getTrack (0)->clips.size(), 1);
 }
 
 TEST_F (CorvaneCommandsTest, MenusCarryNamesShortcutsAndSeparators)

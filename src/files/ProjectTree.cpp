@@ -1,4 +1,7 @@
-#include "model/ProjectTree.h"
+#include "files/ProjectTree.h"
+
+#include "files/LightContentTree.h"
+#include "files/LightPlacementParams.h"
 
 #include "model/Clip.h"
 #include "model/ClipIdRegistry.h"
@@ -60,17 +63,7 @@ juce::String resolveAudioPath (const juce::String& path, const juce::File& proje
     return resolveAudioFile (path, projectFile).getFullPathName();
 }
 
-juce::String blendModeName (int code, const LightTreeCodec& codec)
-{
-    return codec.blendModeToName != nullptr ? codec.blendModeToName (code) : juce::String (code);
-}
-
-int blendModeCode (const juce::String& name, const LightTreeCodec& codec)
-{
-    return codec.blendModeFromName != nullptr ? codec.blendModeFromName (name) : 4;
-}
-
-juce::ValueTree writeClip (Clip& clip, int poolIndex, const LightTreeCodec& codec)
+juce::ValueTree writeClip (Clip& clip, int poolIndex)
 {
     juce::ValueTree node (ModelIds::Clip);
     node.setProperty (ModelIds::clipId, clip.id, nullptr);
@@ -88,17 +81,15 @@ juce::ValueTree writeClip (Clip& clip, int poolIndex, const LightTreeCodec& code
         if (clip.lightLength.has_value())
             node.setProperty (ModelIds::lightLength, *clip.lightLength, nullptr);
 
-        if (codec.parametersToTree != nullptr)
-            codec.parametersToTree (node, clip.light.parameters);
+        lightPlacementParamsToTree (node, clip.light.parameters);
     }
 
-    writeClipTriggerSettings (node, clip.trigger, codec);
+    writeClipTriggerSettings (node, clip.trigger);
     return node;
 }
 
 void readClip (const juce::ValueTree& node, Track& track, ClipIdRegistry& registry,
-               const LightEffectCollection& collection, const PooledSoundClips& pooled,
-               const LightTreeCodec& codec)
+               const LightEffectCollection& collection, const PooledSoundClips& pooled)
 {
     const auto found = pooled.find ((int) node.getProperty (ModelIds::soundClipIndex, 0));
 
@@ -114,7 +105,7 @@ void readClip (const juce::ValueTree& node, Track& track, ClipIdRegistry& regist
     if (effectIdText.isNotEmpty())
     {
         // Normalised like every placement, so a crafted repeat or rotation cannot run away.
-        auto parameters = codec.parametersFromTree != nullptr ? codec.parametersFromTree (node) : LightParameters();
+        auto parameters = lightPlacementParamsFromTree (node);
         parameters.normalise();
         clip->setLightParameters (std::move (parameters));
 
@@ -135,7 +126,7 @@ void readClip (const juce::ValueTree& node, Track& track, ClipIdRegistry& regist
         }
     }
 
-    readClipTriggerSettings (node, clip->trigger, codec);
+    readClipTriggerSettings (node, clip->trigger);
 
     if (const auto savedId = readInt64 (node, ModelIds::clipId); savedId != 0)
         registry.reRegister (*clip, savedId);
@@ -261,8 +252,7 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 }
 
 //==============================================================================
-juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes,
-                                const LightTreeCodec& codec)
+juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
 {
     juce::ValueTree list (ModelIds::TrackList);
 
@@ -281,7 +271,7 @@ juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap
             const auto found = poolIndexes.find (clip->getSoundClip());
 
             if (found != poolIndexes.end())
-                node.appendChild (writeClip (*clip, found->second, codec), nullptr);
+                node.appendChild (writeClip (*clip, found->second), nullptr);
         }
 
         list.appendChild (node, nullptr);
@@ -291,8 +281,7 @@ juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap
 }
 
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
-                    const LightEffectCollection& collection, const PooledSoundClips& pooled,
-                    const LightTreeCodec& codec)
+                    const LightEffectCollection& collection, const PooledSoundClips& pooled)
 {
     tracks.clear();
 
@@ -316,12 +305,12 @@ void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdR
 
         for (const auto& clipNode : node)
             if (clipNode.hasType (ModelIds::Clip))
-                readClip (clipNode, *track, registry, collection, pooled, codec);
+                readClip (clipNode, *track, registry, collection, pooled);
     }
 }
 
 //==============================================================================
-void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings& settings, const LightTreeCodec& codec)
+void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings& settings)
 {
     const ClipTriggerSettings defaults;
 
@@ -334,7 +323,7 @@ void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings&
     if (settings.stopOtherSounds)
         node.setProperty (ModelIds::stopOtherSounds, true, nullptr);
     if (settings.lightBlendMode != defaults.lightBlendMode)
-        node.setProperty (ModelIds::lightBlendMode, blendModeName (settings.lightBlendMode, codec), nullptr);
+        node.setProperty (ModelIds::lightBlendMode, blendModeToName (settings.lightBlendMode), nullptr);
     if (settings.soundExtendMs != defaults.soundExtendMs)
         node.setProperty (ModelIds::soundExtendMs, settings.soundExtendMs, nullptr);
     if (settings.soundFadeInMs != defaults.soundFadeInMs)
@@ -345,7 +334,7 @@ void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings&
         node.setProperty (ModelIds::lightLengthenMs, settings.lightLengthenMs, nullptr);
 }
 
-void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& settings, const LightTreeCodec& codec)
+void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& settings)
 {
     settings.soundOnlyWhileHeld = node.getProperty (ModelIds::soundOnlyWhileHeld, false);
     settings.lightOnlyWhileHeld = node.getProperty (ModelIds::lightOnlyWhileHeld, false);
@@ -354,7 +343,7 @@ void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& 
     settings.stopOtherSounds = node.getProperty (ModelIds::stopOtherSounds, false);
 
     const auto blendName = node[ModelIds::lightBlendMode].toString();
-    settings.lightBlendMode = blendName.isNotEmpty() ? blendModeCode (blendName, codec) : 4;
+    settings.lightBlendMode = blendName.isNotEmpty() ? blendModeFromName (blendName) : 4;
 
     settings.soundExtendMs = readDouble (node, ModelIds::soundExtendMs, 0.0);
     settings.soundFadeInMs = readDouble (node, ModelIds::soundFadeInMs, 0.0);
@@ -378,14 +367,16 @@ juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state)
 
 void readTrackEditorState (const juce::ValueTree& node, SavedTrackEditorState& state)
 {
+    // The view clamps the horizontal scroll against the content once it knows it.
     state.scrollX = readDouble (node, ModelIds::scrollX, 0.0);
-    state.scrollY = readDouble (node, ModelIds::scrollY, 0.0);
+    state.scrollY = juce::jmax (0.0, readDouble (node, ModelIds::scrollY, 0.0));
 
-    // A zoom of 0 would divide the timeline by zero.
-    const double zoom = readDouble (node, ModelIds::zoomLevel, 0.0);
-    state.zoomLevel = zoom > 0.0 ? zoom : SavedTrackEditorState::defaultZoomLevel;
+    // A zoom of 0 or below would divide the timeline by zero.
+    const double zoom = readDouble (node, ModelIds::zoomLevel, SavedTrackEditorState::defaultZoomLevel);
+    state.zoomLevel = juce::jlimit (0.05, 200.0, zoom);
 
-    state.trackLaneWidth = node.getProperty (ModelIds::trackLaneWidth, 0);
+    const int laneWidth = node.getProperty (ModelIds::trackLaneWidth, 0);
+    state.trackLaneWidth = laneWidth > 0 ? laneWidth : SavedTrackEditorState::defaultTrackLaneWidth;
     state.followPlayhead = node.getProperty (ModelIds::followPlayhead, true);
     state.clickOnClipStart = node.getProperty (ModelIds::clickOnClipStart, false);
     state.snapToClips = node.getProperty (ModelIds::snapToClips, true);

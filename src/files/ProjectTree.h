@@ -6,7 +6,6 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
-#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -32,15 +31,6 @@ struct ClipTriggerSettings;
 using SoundClipIndexMap = std::unordered_map<const SoundClip*, int>; // written: clip -> pool index
 using PooledSoundClips = std::map<int, SoundClip*>;                  // read: pool index -> clip
 
-// The light content serialisation lives with the project files; the track conversion reaches
-// it through this seam. Empty functions write no light parameters and read defaults.
-struct LightTreeCodec
-{
-    std::function<void (juce::ValueTree&, const LightParameters&)> parametersToTree;
-    std::function<LightParameters (const juce::ValueTree&)> parametersFromTree;
-    std::function<juce::String (int)> blendModeToName;
-    std::function<int (const juce::String&)> blendModeFromName;
-};
 
 // soundClips: every clip's SoundClip over all tracks in track order, repetitions included.
 juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes);
@@ -52,18 +42,14 @@ void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<Placed
 void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, const juce::File& projectFile,
                    PooledSoundClips& pooled);
 
-juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes,
-                                const LightTreeCodec& codec);
+juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes);
 
 // Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
-                    const LightEffectCollection& collection, const PooledSoundClips& pooled,
-                    const LightTreeCodec& codec);
+                    const LightEffectCollection& collection, const PooledSoundClips& pooled);
 
-void writeClipTriggerSettings (juce::ValueTree& clipNode, const ClipTriggerSettings& settings,
-                               const LightTreeCodec& codec);
-void readClipTriggerSettings (const juce::ValueTree& clipNode, ClipTriggerSettings& settings,
-                              const LightTreeCodec& codec);
+void writeClipTriggerSettings (juce::ValueTree& clipNode, const ClipTriggerSettings& settings);
+void readClipTriggerSettings (const juce::ValueTree& clipNode, ClipTriggerSettings& settings);
 
 juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state);
 void readTrackEditorState (const juce::ValueTree& tree, SavedTrackEditorState& state);

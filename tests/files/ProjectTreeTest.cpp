@@ -3,8 +3,8 @@
 #include "model/ModelIds.h"
 #include "model/PadBindingPages.h"
 #include "model/PadClipState.h"
-#include "model/ProjectTree.h"
-#include "ModelTestHelpers.h"
+#include "files/ProjectTree.h"
+#include "../model/ModelTestHelpers.h"
 
 #include <gtest/gtest.h>
 
@@ -13,33 +13,8 @@ namespace corvane
 namespace
 {
 
-// Stands in for the light content serialisation: a few parameters and three blend mode names.
-LightTreeCodec makeTestCodec()
-{
-    LightTreeCodec codec;
-    codec.parametersToTree = [] (juce::ValueTree& node, const LightParameters& p)
-    {
-        node.setProperty (ModelIds::repeatTimes, p.repeatTimes, nullptr);
-        node.setProperty (ModelIds::rotationQuarters, p.rotationQuarters, nullptr);
-        node.setProperty (ModelIds::brightness, p.brightness, nullptr);
-    };
-    codec.parametersFromTree = [] (const juce::ValueTree& node)
-    {
-        LightParameters p;
-        p.repeatTimes = node.getProperty (ModelIds::repeatTimes, 1);
-        p.rotationQuarters = node.getProperty (ModelIds::rotationQuarters, 0);
-        p.brightness = node.getProperty (ModelIds::brightness, 1.0f);
-        return p;
-    };
-    codec.blendModeToName = [] (int code) { return code == 0 ? "clear" : code == 5 ? "colorMix" : "overlay"; };
-    codec.blendModeFromName = [] (const juce::String& n) { return n == "clear" ? 0 : n == "colorMix" ? 5 : 4; };
-    return codec;
-}
-
 struct ProjectTreeFixture : public ::testing::Test
 {
-    LightTreeCodec codec = makeTestCodec();
-
     struct Written
     {
         juce::ValueTree pool, tracks;
@@ -50,7 +25,7 @@ struct ProjectTreeFixture : public ::testing::Test
         SoundClipIndexMap indexes;
         Written w;
         w.pool = writeClipPool (collectTrackSoundClips (project.tracks), indexes);
-        w.tracks = writeTrackList (project.tracks, indexes, codec);
+        w.tracks = writeTrackList (project.tracks, indexes);
         return w;
     }
 
@@ -58,7 +33,7 @@ struct ProjectTreeFixture : public ::testing::Test
     {
         PooledSoundClips pooled;
         readClipPool (w.pool, project.mediaCache, juce::File ("/nowhere/song.corvproj"), pooled);
-        readTrackList (w.tracks, project.tracks, project.clipIds, project.lightEffects, pooled, codec);
+        readTrackList (w.tracks, project.tracks, project.clipIds, project.lightEffects, pooled);
     }
 };
 
@@ -173,7 +148,7 @@ TEST_F (ProjectTreeFixture, TriggerSettingsAreWrittenOnlyWhenNotDefault)
         ClipTriggerSettings settings;
         c.change (settings);
         juce::ValueTree node (ModelIds::Clip);
-        writeClipTriggerSettings (node, settings, codec);
+        writeClipTriggerSettings (node, settings);
 
         ASSERT_EQ (node.getNumProperties(), c.property == nullptr ? 0 : 1);
         if (c.property != nullptr)
@@ -183,7 +158,7 @@ TEST_F (ProjectTreeFixture, TriggerSettingsAreWrittenOnlyWhenNotDefault)
 
         ClipTriggerSettings back;
         back.soundOnlyWhileHeld = true;   // the reader sets every field
-        readClipTriggerSettings (node, back, codec);
+        readClipTriggerSettings (node, back);
         EXPECT_EQ (back, settings);
     }
 
@@ -194,7 +169,7 @@ TEST_F (ProjectTreeFixture, TriggerSettingsAreWrittenOnlyWhenNotDefault)
     node.setProperty (ModelIds::lightLengthenMs, -20.0, nullptr);
     node.setProperty (ModelIds::soundFadeInMs, -20.0, nullptr);
     ClipTriggerSettings read;
-    readClipTriggerSettings (node, read, codec);
+    readClipTriggerSettings (node, read);
     EXPECT_EQ (read.multiButtonMode, ClipTriggerSettings::any);
     EXPECT_EQ (read.lightBlendMode, 4);
     EXPECT_EQ (read.lightLengthenMs, 0.0);
@@ -243,7 +218,7 @@ TEST_F (ProjectTreeFixture, ReadingFallsBackAndNormalises)
     EXPECT_EQ (pooled[0]->end, 4.0);
     EXPECT_FALSE (pooled[0]->media.isEmbedded());
 
-    readTrackList (trackList, project.tracks, project.clipIds, project.lightEffects, pooled, codec);
+    readTrackList (trackList, project.tracks, project.clipIds, project.lightEffects, pooled);
 
     // The unknown child does not cost the track its clips; the clip with an unknown sound is dropped.
     ASSERT_EQ (project.tracks.getNumTracks(), 1);
@@ -319,15 +294,31 @@ TEST (ProjectTreeEditorState, RoundTripAndDefaults)
     readTrackEditorState (writeTrackEditorState (state), back);
     EXPECT_EQ (back, state);
 
-    for (const auto& zoom : { juce::var(), juce::var (0.0), juce::var (-1.0) })
+    // Nonsense from a damaged file loads clamped: the zoom into 0.05..200, no negative or
+    // missing numbers, a lane width of its default.
+    struct Case { juce::var zoom, scrollY, laneWidth; double expectedZoom; };
+    const Case cases[] = {
+        { {}, {}, {}, 1.0 },
+        { 0.0, -5.0, 0, 0.05 },
+        { -1.0, std::nan (""), -20, 0.05 },
+        { 1000.0, "x", 4500, 200.0 },
+        { std::nan (""), 4.0, 4500, 1.0 },
+    };
+
+    for (const auto& c : cases)
     {
         juce::ValueTree node (ModelIds::TrackEditorState);
-        if (! zoom.isVoid())
-            node.setProperty (ModelIds::zoomLevel, zoom, nullptr);
+        for (auto [id, value] : { std::pair (ModelIds::zoomLevel, c.zoom), std::pair (ModelIds::scrollY, c.scrollY),
+                                  std::pair (ModelIds::trackLaneWidth, c.laneWidth) })
+            if (! value.isVoid())
+                node.setProperty (id, value, nullptr);
+
         SavedTrackEditorState read;
         read.zoomLevel = 7.0;
         readTrackEditorState (node, read);
-        EXPECT_EQ (read.zoomLevel, 1.0);
+        EXPECT_EQ (read.zoomLevel, c.expectedZoom);
+        EXPECT_GE (read.scrollY, 0.0);
+        EXPECT_GT (read.trackLaneWidth, 0);
         EXPECT_TRUE (read.followPlayhead);
         EXPECT_TRUE (read.snapToClips);
     }
