@@ -465,9 +465,10 @@ bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::St
     if (current < 0 || textLength == 0 || header.textCapacity < textLength || platform::isReadOnlyFile (file))
         return false;
 
-    // Both sequences were checked when the slot was chosen; at the end of the range a full
-    // write starts again from 1.
-    const auto nextSequence = juce::jmax (header.slotA.sequence, header.slotB.sequence) + 1;
+    // Only sequences in range count (a damaged slot's may be anything); at the end of the range
+    // a full write starts again from 1.
+    const auto usable = [] (const Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
+    const auto nextSequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
 
     if (nextSequence > maxSequence)
         return false;

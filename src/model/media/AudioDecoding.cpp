@@ -27,9 +27,7 @@ namespace
     std::atomic<juce::int64> samplesHeld { 0 };
     std::atomic<juce::int64> budgetOverride { 0 };
 
-    // A share of the budget that is given back when the last holder of its audio lets go
-    // (possibly on the audio thread: an atomic subtraction only).
-    std::shared_ptr<const void> reserveSamples (juce::int64 samples)
+    bool takeFromBudget (juce::int64 samples)
     {
         const auto budget = getDecodedAudioBudget();
         auto held = samplesHeld.load();
@@ -37,13 +35,46 @@ namespace
         do
         {
             if (samples > budget - held)
-                return {};
+                return false;
         }
         while (! samplesHeld.compare_exchange_weak (held, held + samples));
 
-        static const char token = 0;
-        return std::shared_ptr<const void> (&token, [samples] (const void*) { samplesHeld -= samples; });
+        return true;
     }
+
+    // The samples a decode has taken from the budget so far; given back unless handed on.
+    class BudgetLease
+    {
+    public:
+        ~BudgetLease() { samplesHeld -= taken; }
+
+        bool growTo (juce::int64 samples)
+        {
+            if (samples <= taken)
+                return true;
+
+            if (! takeFromBudget (samples - taken))
+                return false;
+
+            taken = samples;
+            return true;
+        }
+
+        // A share given back when the last holder of the audio lets go (possibly on the audio
+        // thread: an atomic subtraction only).
+        std::shared_ptr<const void> handOver (juce::int64 samples)
+        {
+            jassert (samples <= taken);
+            samplesHeld -= taken - samples;
+            taken = 0;
+
+            static const char token = 0;
+            return std::shared_ptr<const void> (&token, [samples] (const void*) { samplesHeld -= samples; });
+        }
+
+    private:
+        juce::int64 taken = 0;
+    };
 
     enum class Kind { none, wav, aiff, flac, ogg };
 
@@ -132,6 +163,8 @@ namespace
         bool limited = true;
     };
 
+    bool isUncompressed (Kind kind) { return kind == Kind::wav || kind == Kind::aiff; }
+
     // The frames the bytes present can hold: exactly for the uncompressed formats, at the
     // formats' own ceiling for the compressed ones.
     juce::int64 framesThatFit (Kind kind, const juce::AudioFormatReader& reader, juce::int64 bytesPresent)
@@ -139,7 +172,7 @@ namespace
         if (bytesPresent <= 0)
             return 0;
 
-        if (kind == Kind::wav || kind == Kind::aiff)
+        if (isUncompressed (kind))
         {
             const auto bytesPerFrame = (juce::int64) reader.numChannels * juce::jmax (1, (int) reader.bitsPerSample / 8);
             return bytesPresent / juce::jmax ((juce::int64) 1, bytesPerFrame);
@@ -148,6 +181,48 @@ namespace
         return bytesPresent > std::numeric_limits<juce::int64>::max() / maxCompressedFramesPerByte
                  ? std::numeric_limits<juce::int64>::max()
                  : bytesPresent * maxCompressedFramesPerByte;
+    }
+
+    // Compressed audio is decoded in steps into a growing buffer, and only a little past the
+    // point where its stream ran out (what the decoder still holds): a length the header merely
+    // claims costs neither the memory nor the time of decoding silence to its end.
+    juce::int64 decodeInSteps (juce::AudioFormatReader& reader, juce::InputStream& source, juce::int64 length,
+                               juce::AudioBuffer<float>& samples, BudgetLease& lease)
+    {
+        constexpr juce::int64 step = 65536;
+        constexpr juce::int64 framesAfterTheEnd = (juce::int64) 1 << 22;
+        const auto channels = (int) reader.numChannels;
+        juce::int64 done = 0, left = -1; // left: frames still allowed once the stream ran out
+
+        while (done < length && left != 0)
+        {
+            auto count = juce::jmin (step, length - done);
+
+            if (left > 0)
+                count = juce::jmin (count, left);
+
+            if (done + count > samples.getNumSamples())
+            {
+                const auto capacity = juce::jmin (length, juce::jmax (done + count, (juce::int64) samples.getNumSamples() * 2));
+
+                if (! lease.growTo (capacity * channels))
+                    return -1;
+
+                samples.setSize (channels, (int) capacity, true, false, false);
+            }
+
+            if (! reader.read (&samples, (int) done, (int) count, done, true, true))
+                return -1;
+
+            done += count;
+
+            if (left > 0)
+                left -= count;
+            else if (left < 0 && source.isExhausted())
+                left = framesAfterTheEnd;
+        }
+
+        return done;
     }
 
     bool fitsDecodeLimits (const juce::AudioFormatReader& reader, juce::int64 length)
@@ -186,20 +261,35 @@ namespace
             return;
 
         const auto channels = (int) reader->numChannels;
-        auto share = reserveSamples ((juce::int64) channels * length);
+        BudgetLease lease;
+        juce::AudioBuffer<float> samples;
+        auto decoded = length;
 
-        if (share == nullptr)
-            return;
+        if (isUncompressed (kind))
+        {
+            if (! lease.growTo ((juce::int64) channels * length))
+                return;
 
-        juce::AudioBuffer<float> samples (channels, (int) length);
+            samples.setSize (channels, (int) length);
 
-        if (! reader->read (&samples, 0, (int) length, 0, true, true))
-            return;
+            if (! reader->read (&samples, 0, (int) length, 0, true, true))
+                return;
+        }
+        else
+        {
+            decoded = decodeInSteps (*reader, *probe, length, samples, lease);
+
+            if (decoded <= 0)
+                return;
+
+            if (decoded < samples.getNumSamples())
+                samples.setSize (channels, (int) decoded, true);
+        }
 
         data.samples = std::move (samples);
         data.sampleRate = reader->sampleRate;
-        data.lengthInSamples = length;
-        data.budgetShare = std::move (share);
+        data.lengthInSamples = decoded;
+        data.budgetShare = lease.handOver ((juce::int64) channels * decoded);
     }
 }
 

@@ -17,7 +17,8 @@ constexpr juce::int64 maxDecodedSamplesPerChannel = (juce::int64) 96000 * 60 * 9
 constexpr juce::int64 maxDecodedSamplesTotal = 2 * maxDecodedSamplesPerChannel;
 
 /** Most sample frames a compressed stream may yield per byte present: beyond what the formats
-    can encode even for silence, so only a length the file merely claims is cut. */
+    can encode even for silence, so only a length the file merely claims is cut. Within that,
+    compressed audio is decoded only a little past the end of its stream. */
 constexpr juce::int64 maxCompressedFramesPerByte = 8192;
 
 /** Samples (over all channels) all decoded audio alive at once may hold: half the memory, at
