@@ -198,14 +198,6 @@ namespace
         return readLightEffectTree (juce::File (path));
     }
 
-    // One file named through several spellings ("/a/./F.corv", "/a/b/../F.corv", a link) is one
-    // file: compared by the path with dots and links resolved, or as written when that fails.
-    juce::String canonicalEffectPath (const juce::String& path)
-    {
-        std::error_code error;
-        const auto canonical = std::filesystem::weakly_canonical (std::filesystem::path (path.toStdString()), error);
-        return error ? path : juce::String (canonical.string());
-    }
 
     bool writeTextReplacing (const juce::File& target, const juce::String& text)
     {
@@ -267,6 +259,16 @@ juce::ValueTree lightEffectToTreeWithDependencies (LightEffect& effect,
 
     beingWritten.erase (&effect);
     return tree;
+}
+
+juce::String canonicalEffectPath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return path;
+
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical (std::filesystem::path (path.toStdString()), error);
+    return error ? path : juce::String (canonical.string());
 }
 
 juce::String effectFileBaseName (const juce::String& path)
@@ -331,7 +333,7 @@ void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>&
             if (! isAbsoluteEffectPath (written))
                 continue;
 
-            const auto path = written.startsWithChar ('/') ? canonicalEffectPath (written) : written;
+            const auto path = canonicalEffectPath (written);
 
             if (auto known = idOfPath.find (path); known != idOfPath.end())
             {

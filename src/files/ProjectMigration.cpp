@@ -277,7 +277,7 @@ void importLightEffectFiles (juce::ValueTree& root)
     auto work = collectPropertyValues (root, ModelIds::lightEffectFile);
 
     std::set<juce::String> visited, usedIds;
-    std::map<juce::String, juce::String> idOfPath;
+    std::map<juce::String, juce::String> idOfPath, idOfFile;
     std::vector<juce::ValueTree> loaded;
 
     for (int i = 0; i < work.size(); ++i)
@@ -286,6 +286,15 @@ void importLightEffectFiles (juce::ValueTree& root)
 
         if (! visited.insert (path).second || ! juce::File::isAbsolutePath (path))
             continue;
+
+        // Another spelling of a file already read names that same effect.
+        const auto canonical = canonicalEffectPath (path);
+
+        if (auto known = idOfFile.find (canonical); known != idOfFile.end())
+        {
+            idOfPath[path] = known->second;
+            continue;
+        }
 
         auto effect = readLightEffectTreeFile (path);
 
@@ -304,6 +313,7 @@ void importLightEffectFiles (juce::ValueTree& root)
 
         usedIds.insert (id);
         idOfPath[path] = id;
+        idOfFile[canonical] = id;
         effect.setProperty (ModelIds::effectName, juce::File (path).getFileNameWithoutExtension(), nullptr);
         work.addArray (collectPropertyValues (effect, ModelIds::effectFile));
         loaded.push_back (effect);

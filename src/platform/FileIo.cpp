@@ -258,13 +258,12 @@ CheckedFileOutput::CheckedFileOutput (const juce::File& file, Open how, int size
     buffer.malloc (bufferSize);
 }
 
+// Bytes still buffered here were abandoned by a writer that stopped early: they are dropped
+// rather than written behind its back (into a header, say).
 CheckedFileOutput::~CheckedFileOutput()
 {
     if (descriptor >= 0)
-    {
-        writeBuffer();
         ::close (descriptor);
-    }
 }
 
 bool CheckedFileOutput::fail (int errorNumber)

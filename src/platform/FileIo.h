@@ -69,6 +69,8 @@ public:
     };
 
     CheckedFileOutput (const juce::File& file, Open how, int bufferSize = 16384);
+
+    /** Closes the file; bytes not yet written out by syncToDevice are dropped. */
     ~CheckedFileOutput() override;
 
     bool openedOk() const noexcept { return descriptor >= 0; }

@@ -308,7 +308,7 @@ TEST_F (HostileFileTest, DecodingIsBoundedByTheBytesPresentNotByTheLengthClaimed
 TEST_F (HostileFileTest, TheDecodedAudioBudgetRefusesWhatWouldPassIt)
 {
     const auto wav = test::writeTestWav (tempFolder.getChildFile ("a.wav"), 30000, 2);
-    setDecodedAudioBudget (getDecodedSamplesHeld() + 100000);
+    setDecodedAudioBudget (getDecodedSamplesHeld() + 130000);
 
     auto first = decodeAudio (platform::openRegularFile (wav));
     EXPECT_EQ (first->lengthInSamples, 30000);

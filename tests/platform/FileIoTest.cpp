@@ -77,6 +77,8 @@ TEST_F (FileIoTest, CheckedOutputSeeksWritesPastItsBufferAndLeavesExistingConten
         ASSERT_TRUE (out.openedOk());
         EXPECT_TRUE (out.setPosition (0));
         EXPECT_TRUE (out.write ("AB", 2));
+        EXPECT_TRUE (out.syncToDevice());
+        EXPECT_TRUE (out.write ("CD", 2)); // never synced: dropped
     }
 
     EXPECT_EQ (file.getSize(), 31);
