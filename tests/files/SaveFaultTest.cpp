@@ -1,6 +1,7 @@
 // Saves under injected write faults, a real file size limit and a real nearly full file system:
 // every run ends with the old project intact or the new one complete, and "saved" only for the
 // new one.
+#include "files/ContainerTestSupport.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
 #include "model/ProjectContext.h"
@@ -38,18 +39,22 @@ const char* nameOf (Fault fault)
     return "?";
 }
 
-/** Makes write (or fsync) call number `failAt` go wrong the given way; counts all calls. */
+/** Makes write (or fsync) call number `failAt` go wrong the given way, and with `persistent`
+    every call after it as well (a disk that stays full); counts all calls. */
 class FaultyCalls final : public platform::FileCalls
 {
 public:
     Fault fault = Fault::eio;
     int failAt = -1;
+    bool persistent = false;
     int writes = 0, syncs = 0;
     bool injected = false;
 
+    bool hits (int call) const { return call == failAt || (persistent && failAt >= 0 && call > failAt); }
+
     long write (int descriptor, const void* data, size_t size) override
     {
-        if (fault != Fault::fsyncFails && writes++ == failAt)
+        if (fault != Fault::fsyncFails && hits (writes++))
         {
             injected = true;
 
@@ -68,7 +73,7 @@ public:
 
     int fsync (int descriptor) override
     {
-        if (fault == Fault::fsyncFails && syncs++ == failAt)
+        if (fault == Fault::fsyncFails && hits (syncs++))
         {
             injected = true;
             errno = EIO;
@@ -115,7 +120,7 @@ protected:
         bool injected = false;
     };
 
-    Outcome saveWithFault (const juce::MemoryBlock& original, const Change& change, Fault fault, int failAt)
+    Outcome saveWithFault (const juce::MemoryBlock& original, const Change& change, Fault fault, int failAt, bool persistent)
     {
         EXPECT_TRUE (target().replaceWithData (original.getData(), original.getSize()));
 
@@ -126,50 +131,63 @@ protected:
         FaultyCalls calls;
         calls.fault = fault;
         calls.failAt = failAt;
+        calls.persistent = persistent;
         platform::setFileCalls (&calls);
         const auto result = saveProject (project);
         platform::setFileCalls (nullptr);
         return { result, calls.injected };
     }
 
-    /** Runs the save with each fault at each of its calls until a run reaches no faulty call. */
+    /** Runs the save with each fault at each of its calls until a run reaches no faulty call:
+        once as a single fault, once as one that stays (where a failed in-place save cannot be
+        rescued by the full save after it). */
     void checkEveryCall (const juce::String& oldSong, const Change& change)
     {
         const auto original = test::readRange (target(), 0, target().getSize());
         ASSERT_EQ (songOf (target()), oldSong);
 
-        for (auto fault : { Fault::shortWrite, Fault::eio, Fault::enospc, Fault::efbig, Fault::fsyncFails })
+        for (auto persistent : { false, true })
+            for (auto fault : { Fault::shortWrite, Fault::eio, Fault::enospc, Fault::efbig, Fault::fsyncFails })
+                checkEveryCall (original, oldSong, change, fault, persistent);
+    }
+
+    void checkEveryCall (const juce::MemoryBlock& original, const juce::String& oldSong, const Change& change,
+                         Fault fault, bool persistent)
+    {
+        int faultyRuns = 0;
+
+        for (int n = 0; n < 200; ++n)
         {
-            int faultyRuns = 0;
+            SCOPED_TRACE (juce::String (nameOf (fault)) + (persistent ? " from call " : " at call ") + juce::String (n));
+            const auto outcome = saveWithFault (original, change, fault, n, persistent);
+            const auto song = songOf (target());
 
-            for (int n = 0; n < 200; ++n)
+            if (! outcome.injected)
             {
-                SCOPED_TRACE (juce::String (nameOf (fault)) + " at call " + juce::String (n));
-                const auto outcome = saveWithFault (original, change, fault, n);
-                const auto song = songOf (target());
-
-                if (! outcome.injected)
-                {
-                    EXPECT_EQ (outcome.result, saveResult::saved);
-                    EXPECT_EQ (song, "New");
-                    break;
-                }
-
-                ++faultyRuns;
-
-                if (outcome.result == saveResult::saved)
-                {
-                    EXPECT_EQ (song, "New") << "reported saved over the old content";
-                }
-                else
-                {
-                    EXPECT_EQ (song, oldSong);
-                    EXPECT_FALSE (target().getSiblingFile (ProjectContainer::getTempFileName (target())).exists());
-                }
+                EXPECT_EQ (outcome.result, saveResult::saved);
+                EXPECT_EQ (song, "New");
+                break;
             }
 
-            EXPECT_GT (faultyRuns, 1) << nameOf (fault);
+            ++faultyRuns;
+
+            if (persistent)
+            {
+                EXPECT_EQ (outcome.result, saveResult::failed);
+            }
+
+            if (outcome.result == saveResult::saved)
+            {
+                EXPECT_EQ (song, "New") << "reported saved over the old content";
+            }
+            else
+            {
+                EXPECT_EQ (song, oldSong);
+                EXPECT_FALSE (target().getSiblingFile (ProjectContainer::getTempFileName (target())).exists());
+            }
         }
+
+        EXPECT_GE (faultyRuns, 2) << nameOf (fault);
     }
 };
 
