@@ -360,10 +360,12 @@ TEST_F (HostileFileTest, TextTheParserWouldStallOnIsDamaged)
 {
     struct Case { const char* what; juce::String text; };
 
-    juce::String names ("<CorvaneProject");
+    juce::MemoryOutputStream namesText;
+    namesText << "<CorvaneProject";
     for (int i = 0; i < 100000; ++i)
-        names << " a" << i << "=\"1\"";
-    names << "/>";
+        namesText << " a" << i << "=\"1\"";
+    namesText << "/>";
+    const auto names = namesText.toString();
 
     const Case cases[] = {
         { "100,000 distinct attribute names", names },
@@ -400,15 +402,16 @@ TEST_F (HostileFileTest, ASettingsFileWithTensOfThousandsOfKeysIsSetAside)
 {
     const auto file = appDataFolder.getChildFile ("Corvane.settings");
     ASSERT_TRUE (appDataFolder.createDirectory());
-    juce::String text ("<?xml version=\"1.0\"?>\n<PROPERTIES>\n");
+    juce::MemoryOutputStream text;
+    text << "<?xml version=\"1.0\"?>\n<PROPERTIES>\n";
     for (int i = 0; i < 60000; ++i)
         text << "  <VALUE name=\"key" << i << "\" val=\"1\"/>\n";
     text << "</PROPERTIES>\n";
-    ASSERT_TRUE (file.replaceWithText (text));
+    ASSERT_TRUE (file.replaceWithData (text.getData(), text.getDataSize()));
 
     EXPECT_TRUE (xml::setAsideIfUnsafe (file));
     EXPECT_FALSE (file.exists());
-    EXPECT_EQ (file.getSiblingFile ("Corvane.settings.damaged").getSize(), (juce::int64) text.getNumBytesAsUTF8());
+    EXPECT_EQ (file.getSiblingFile ("Corvane.settings.damaged").getSize(), (juce::int64) text.getDataSize());
 
     // Pipes and devices in its place are set aside too (the framework would wait on them).
     ASSERT_EQ (::mkfifo (file.getFullPathName().toRawUTF8(), 0600), 0);

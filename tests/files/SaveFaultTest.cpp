@@ -182,7 +182,9 @@ protected:
             }
             else
             {
-                EXPECT_EQ (song, oldSong);
+                // A failed save leaves the old project, or the new one complete when only the
+                // last sync failed (the user is told, and the project stays unsaved).
+                EXPECT_TRUE (song == oldSong || (song == "New" && fault == Fault::fsyncFails)) << song;
                 EXPECT_FALSE (target().getSiblingFile (ProjectContainer::getTempFileName (target())).exists());
             }
         }
