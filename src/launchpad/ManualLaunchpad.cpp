@@ -48,7 +48,8 @@ namespace
     // the next change does not write over it.
     std::unique_ptr<juce::XmlElement> readListFile (const juce::File& file)
     {
-        if (! file.exists() && ! file.isSymbolicLink())
+        // Missing or empty: nothing there to keep.
+        if ((! file.exists() && ! file.isSymbolicLink()) || (platform::isRegularFile (file) && file.getSize() == 0))
             return {};
 
         auto root = xml::parseFile (file);

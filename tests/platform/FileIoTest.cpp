@@ -82,8 +82,9 @@ TEST_F (FileIoTest, CheckedOutputSeeksWritesPastItsBufferAndLeavesExistingConten
     }
 
     EXPECT_EQ (file.getSize(), 31);
-    file.loadFileAsData (bytes);
-    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), 6), "AB23--");
+    juce::MemoryBlock after;
+    file.loadFileAsData (after);
+    EXPECT_EQ (juce::String::fromUTF8 (static_cast<const char*> (after.getData()), 6), "AB23--");
 
     // Nothing but a regular file is written to.
     platform::CheckedFileOutput missing (tempFolder.getChildFile ("none"), platform::CheckedFileOutput::Open::existingContent);

@@ -61,7 +61,8 @@ namespace
     // kept, so no later change writes over it.
     std::unique_ptr<juce::XmlElement> readKeyMapFile (const juce::File& file)
     {
-        if (! file.exists() && ! file.isSymbolicLink())
+        // Missing or empty: nothing there to keep.
+        if ((! file.exists() && ! file.isSymbolicLink()) || (platform::isRegularFile (file) && file.getSize() == 0))
             return {};
 
         auto xml = xml::parseFile (file);
