@@ -29,13 +29,22 @@ bool allowStep (Step step)
     return hook == nullptr || hook (step);
 }
 
-bool flushToDevice (juce::FileOutputStream& out)
+bool flushToDevice (platform::CheckedFileOutput& out)
 {
     if (! allowStep (Step::flush))
         return false;
 
-    out.flush(); // our buffer, then the operating system's (fsync)
-    return out.getStatus().wasOk();
+    return out.syncToDevice(); // our buffer, then the operating system's (fsync)
+}
+
+std::unique_ptr<platform::CheckedFileOutput> openChecked (const juce::File& file, platform::CheckedFileOutput::Open how,
+                                                         int bufferSize)
+{
+    if (! allowStep (Step::openFile))
+        return {};
+
+    auto out = std::make_unique<platform::CheckedFileOutput> (file, how, bufferSize);
+    return out->openedOk() ? std::move (out) : nullptr;
 }
 
 bool syncFolder (const juce::File& folder)

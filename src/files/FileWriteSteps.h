@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "platform/FileIo.h"
 
 #include <functional>
 
@@ -25,8 +25,13 @@ void setStepHook (std::function<bool (Step)> hook);
 
 bool allowStep (Step step);
 
-/** Flushes the stream's buffer and the operating system's (fsync); false when either failed. */
-bool flushToDevice (juce::FileOutputStream& out);
+/** Writes the stream's buffer out and the operating system's (fsync); false when any write of
+    the stream so far failed or fell short. */
+bool flushToDevice (platform::CheckedFileOutput& out);
+
+/** Opens a file for a checked write; null when it cannot be opened. */
+std::unique_ptr<platform::CheckedFileOutput> openChecked (const juce::File& file, platform::CheckedFileOutput::Open how,
+                                                         int bufferSize = 16384);
 
 /** Writes the folder's entry list to the storage device, so a rename in it survives a power cut.
     True where the platform has no such operation. */
@@ -35,5 +40,6 @@ bool syncFolder (const juce::File& folder);
 /** Puts `source` in the place of `target` in one step (rename over it when it exists); the target
     is never deleted first. False when that cannot be done; then both files are as they were. */
 bool replaceFileAtomically (const juce::File& source, const juce::File& target);
+
 
 } // namespace corvane::fileWriting

@@ -6,6 +6,8 @@
 #include "files/ProjectMigration.h"
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
+#include "platform/FileIo.h"
+#include "platform/SafeXml.h"
 
 #include <cstring>
 #include <filesystem>
@@ -23,6 +25,9 @@ namespace
     // placements; anything far deeper is damaged, and refusing it keeps the XML parser's
     // recursion bounded.
     constexpr int maxXmlDepth = 512;
+
+    // Far beyond any effect; a larger file is damaged.
+    constexpr juce::int64 maxLightEffectFileBytes = (juce::int64) 1 << 30;
 
     // Only the references the XML writer produces: the five named ones and character numbers of
     // real code points. The framework's parser misreads others at the end of the text.
@@ -193,37 +198,13 @@ namespace
         return readLightEffectTree (juce::File (path));
     }
 
+
     bool writeTextReplacing (const juce::File& target, const juce::String& text)
     {
         if (target.getFullPathName().isEmpty() || target.isDirectory())
             return false;
 
-        juce::TemporaryFile temp (target, juce::TemporaryFile::useHiddenFile);
-        const auto numBytes = text.getNumBytesAsUTF8();
-
-        {
-            juce::FileOutputStream out (temp.getFile());
-
-            if (! out.openedOk() || ! out.truncate().wasOk())
-                return false;
-
-            if (! out.write (text.toRawUTF8(), numBytes))
-                return false;
-
-            out.flush();
-
-            if (out.getStatus().failed())
-                return false;
-        }
-
-        if (temp.getFile().getSize() != (juce::int64) numBytes)
-            return false;
-
-        // rename() replaces the target in one step; it is never deleted first.
-        std::error_code error;
-        std::filesystem::rename (temp.getFile().getFullPathName().toStdString(),
-                                 target.getFullPathName().toStdString(), error);
-        return ! error;
+        return platform::replaceFileWithBytes (target, text.toRawUTF8(), text.getNumBytesAsUTF8());
     }
 
     // The same as the model's stripSongColourReferences; kept here so that the file reader does
@@ -280,6 +261,16 @@ juce::ValueTree lightEffectToTreeWithDependencies (LightEffect& effect,
     return tree;
 }
 
+juce::String canonicalEffectPath (const juce::String& path)
+{
+    if (! path.startsWithChar ('/'))
+        return path;
+
+    std::error_code error;
+    const auto canonical = std::filesystem::weakly_canonical (std::filesystem::path (path.toStdString()), error);
+    return error ? path : juce::String (canonical.string());
+}
+
 juce::String effectFileBaseName (const juce::String& path)
 {
     const auto nameStart = juce::jmax (path.lastIndexOfChar ('\\'), path.lastIndexOfChar ('/')) + 1;
@@ -289,18 +280,10 @@ juce::String effectFileBaseName (const juce::String& path)
 
 juce::ValueTree readLightEffectTree (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || ! file.existsAsFile())
-        return {};
-
-    // Devices and pipes named by an old file's reference are no effect files and could block.
-    std::error_code error;
-
-    if (! std::filesystem::is_regular_file (file.getFullPathName().toStdString(), error))
-        return {};
-
+    // Devices and pipes (named by an old file's reference, say) are no effect files and could block.
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes) || bytes.getSize() > (size_t) std::numeric_limits<int>::max() - 8)
+    if (! platform::readRegularFile (file, bytes, maxLightEffectFileBytes))
         return {};
 
     // Zero padding: the text decoder may look up to three bytes past a damaged last character.
@@ -309,7 +292,11 @@ juce::ValueTree readLightEffectTree (const juce::File& file)
     const auto text = juce::String::createStringFromData (bytes.getData(), size);
     const auto utf8 = text.toRawUTF8();
 
-    if (! isPlainShallowXml (std::string_view (utf8, text.getNumBytesAsUTF8())))
+    xml::Limits limits;
+    limits.maxDepth = maxXmlDepth;
+
+    if (! isPlainShallowXml (std::string_view (utf8, text.getNumBytesAsUTF8()))
+        || ! xml::isSafeToParse (std::string_view (utf8, text.getNumBytesAsUTF8()), limits))
         return {};
 
     juce::XmlDocument document (text);
@@ -340,11 +327,13 @@ void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>&
             if (! placement.hasType (ModelIds::LightPlacement) || ! placement.hasProperty (ModelIds::effectFile))
                 continue;
 
-            const auto path = readText (placement, ModelIds::effectFile);
+            const auto written = readText (placement, ModelIds::effectFile);
             placement.removeProperty (ModelIds::effectFile, nullptr);
 
-            if (! isAbsoluteEffectPath (path))
+            if (! isAbsoluteEffectPath (written))
                 continue;
+
+            const auto path = canonicalEffectPath (written);
 
             if (auto known = idOfPath.find (path); known != idOfPath.end())
             {
@@ -369,7 +358,7 @@ void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>&
 
             const auto newId = uuidToText (juce::Uuid());
             referenced.setProperty (ModelIds::effectId, newId, nullptr);
-            referenced.setProperty (ModelIds::effectName, effectFileBaseName (path), nullptr);
+            referenced.setProperty (ModelIds::effectName, effectFileBaseName (written), nullptr);
             childList.appendChild (referenced, nullptr);
 
             idOfPath[path] = newId;
@@ -416,7 +405,7 @@ std::unique_ptr<LightEffect> readLightEffectFile (const juce::File& file, int& s
     if (version <= 6)
     {
         const auto path = file.getFullPathName();
-        std::set<juce::String> pathsBeingUpgraded { path };
+        std::set<juce::String> pathsBeingUpgraded { canonicalEffectPath (path) };
         upgradeEffectFileReferences (tree, pathsBeingUpgraded);
         tree.setProperty (ModelIds::effectName, effectFileBaseName (path), nullptr);
     }

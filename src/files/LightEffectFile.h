@@ -35,6 +35,11 @@ juce::ValueTree readLightEffectTree (const juce::File& file);
     "LightChildList" and points the placements at it by id. pathsBeingUpgraded ends cycles. */
 void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded);
 
+/** One file named through several spellings ("/a/./F.corv", "/a/b/../F.corv", a link) is one
+    file: the path with dots and links resolved, or as written when that fails or it is no
+    absolute path here. */
+juce::String canonicalEffectPath (const juce::String& path);
+
 /** The text after the last path separator, up to the last dot when one follows it. */
 juce::String effectFileBaseName (const juce::String& path);
 

@@ -2,6 +2,7 @@
 #include "files/FileWriteSteps.h"
 #include "files/ProjectXml.h"
 #include "model/media/ContainerLayout.h"
+#include "platform/FileIo.h"
 
 namespace corvane
 {
@@ -9,6 +10,7 @@ namespace corvane
 namespace
 {
     using Step = fileWriting::Step;
+    using platform::CheckedFileOutput;
 
     // FNV-1a with the standard 64-bit prime and our own offset basis.
     constexpr juce::uint64 hashBasis = 0x436f7276616e6521ULL;
@@ -46,17 +48,16 @@ namespace
         return fileWriting::allowStep (Step::writeBytes) && out.write (data, size);
     }
 
-    std::unique_ptr<juce::FileOutputStream> openForWriting (const juce::File& file)
+    std::unique_ptr<CheckedFileOutput> openForWriting (const juce::File& file, CheckedFileOutput::Open how)
     {
-        if (! fileWriting::allowStep (Step::openFile))
-            return {};
+        return fileWriting::openChecked (file, how, ProjectContainer::streamBufferSize);
+    }
 
-        auto out = std::make_unique<juce::FileOutputStream> (file, ProjectContainer::streamBufferSize);
-
-        if (out->failedToOpen())
-            return {};
-
-        return out;
+    // A sequence past the range the writer ever reaches is damage, not a newer slot: trusting it
+    // would make the next one overflow.
+    bool isUsableSequence (juce::int64 sequence)
+    {
+        return sequence > 0 && sequence <= ProjectContainer::maxSequence;
     }
 
     juce::int64 regionAStart (const ProjectContainer::Header& h) { return ProjectContainer::headerSize + h.mediaLength; }
@@ -65,7 +66,8 @@ namespace
     // A slot only counts when it describes text inside one of the two regions.
     bool slotFitsRegions (const ProjectContainer::Header& header, const ProjectContainer::Slot& slot)
     {
-        return (slot.offset == regionAStart (header) || slot.offset == regionBStart (header))
+        return isUsableSequence (slot.sequence)
+            && (slot.offset == regionAStart (header) || slot.offset == regionBStart (header))
             && slot.length > 0 && slot.length <= header.textCapacity;
     }
 
@@ -113,7 +115,7 @@ namespace
     }
 
     // Writes everything but the header's final placement into the temporary file.
-    bool writeContainerBody (juce::FileOutputStream& out, const std::vector<MediaRef>& media,
+    bool writeContainerBody (CheckedFileOutput& out, const std::vector<MediaRef>& media,
                              const std::vector<ProjectContainer::Placed>& placed,
                              const juce::String& text, const ProjectContainer::Header& header)
     {
@@ -158,22 +160,24 @@ namespace
 
         return ProjectContainer::writeHeader (out, header) && fileWriting::flushToDevice (out);
     }
+
+    std::unique_ptr<juce::InputStream> openForReading (const juce::File& file)
+    {
+        return platform::openRegularFile (file);
+    }
 }
 
 //==============================================================================
 bool ProjectContainer::isContainerFile (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || file.isDirectory() || file.getSize() < headerSize)
-        return false;
+    auto in = openForReading (file);
 
-    juce::FileInputStream in (file);
-
-    if (in.failedToOpen())
+    if (in == nullptr || in->getTotalLength() < headerSize)
         return false;
 
     char magic[12] = {};
 
-    return in.read (magic, 12) == 12
+    return in->read (magic, 12) == 12
         && std::memcmp (magic, containerLayout::magic, (size_t) containerLayout::magicLength) == 0;
 }
 
@@ -193,12 +197,14 @@ ProjectContainer::Slot ProjectContainer::readSlot (juce::InputStream& in, juce::
 
 ProjectContainer::Header ProjectContainer::readHeader (const juce::File& file)
 {
-    if (! isContainerFile (file))
+    auto stream = openForReading (file);
+
+    if (stream == nullptr || ! isContainerFile (file))
         return {};
 
-    juce::FileInputStream in (file);
+    auto& in = *stream;
 
-    if (in.failedToOpen() || ! in.setPosition (12))
+    if (! in.setPosition (12))
         return {};
 
     char version[4] = {};
@@ -229,7 +235,7 @@ juce::MemoryBlock ProjectContainer::readSlotText (juce::InputStream& in, const S
 {
     const auto total = in.getTotalLength();
 
-    if (slot.sequence <= 0 || slot.length <= 0 || slot.length > maxTextLength
+    if (! isUsableSequence (slot.sequence) || slot.length <= 0 || slot.length > maxTextLength
         || slot.offset < headerSize || total < 0 || slot.offset > total - slot.length)
         return {};
 
@@ -252,13 +258,13 @@ int ProjectContainer::chooseSlot (const juce::File& file, const Header& header)
     if (! header.valid)
         return -1;
 
-    juce::FileInputStream in (file);
+    auto in = openForReading (file);
 
-    if (in.failedToOpen())
+    if (in == nullptr)
         return -1;
 
-    const bool aReadable = ! readCheckedSlot (in, header, header.slotA).isEmpty();
-    const bool bReadable = ! readCheckedSlot (in, header, header.slotB).isEmpty();
+    const bool aReadable = ! readCheckedSlot (*in, header, header.slotA).isEmpty();
+    const bool bReadable = ! readCheckedSlot (*in, header, header.slotB).isEmpty();
 
     if (aReadable)
         return bReadable && header.slotA.sequence < header.slotB.sequence ? 1 : 0;
@@ -307,10 +313,32 @@ juce::int64 ProjectContainer::hashText (const char* bytes, size_t length) noexce
     return (juce::int64) (h & 0x7fffffffffffffffULL);
 }
 
-bool ProjectContainer::write (const juce::File& target, const std::vector<MediaRef>& media,
+bool ProjectContainer::removeStaleTempFile (const juce::File& target)
+{
+    const auto file = platform::resolveLinks (target);
+
+    if (file.getFullPathName().isEmpty())
+        return false;
+
+    const auto temp = file.getSiblingFile (getTempFileName (file));
+
+    // Only while the project file itself is there: otherwise the temporary file may be the one
+    // copy of the project, and the next full write puts it back.
+    if (! temp.exists() || temp.isSymbolicLink() || temp.isDirectory() || ! platform::isRegularFile (file))
+        return false;
+
+    return temp.deleteFile();
+}
+
+bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<MediaRef>& media,
                               const MakeTreeText& makeTreeText)
 {
-    if (target.getFullPathName().isEmpty() || makeTreeText == nullptr)
+    // Written to the file a link names: replacing the link itself would leave the real file
+    // holding the old project.
+    const auto target = platform::resolveLinks (linkOrTarget);
+
+    if (target.getFullPathName().isEmpty() || makeTreeText == nullptr
+        || platform::isReadOnlyFile (target) || target.isDirectory())
         return false;
 
     // 1. Place the media.
@@ -349,6 +377,7 @@ bool ProjectContainer::write (const juce::File& target, const std::vector<MediaR
 
     const auto temp = target.getSiblingFile (getTempFileName (target));
     const bool targetExisted = target.exists();
+    const auto keptPermissions = platform::getPermissions (target);
 
     // A leftover temporary file is only ever a copy of the project when the target is gone;
     // in that case keep it by putting it back in the target's place before writing anew.
@@ -368,12 +397,14 @@ bool ProjectContainer::write (const juce::File& target, const std::vector<MediaR
     bool written = false;
 
     {
-        auto out = openForWriting (temp);
+        auto out = openForWriting (temp, CheckedFileOutput::Open::newContent);
 
         if (out == nullptr)
             return false;
 
-        written = writeContainerBody (*out, media, placed, text, header);
+        // The new file gets the old one's permissions before any byte of the project is in it.
+        written = (keptPermissions < 0 || out->setPermissions (keptPermissions))
+               && writeContainerBody (*out, media, placed, text, header);
     }
 
     if (written && fileWriting::replaceFileAtomically (temp, target))
@@ -431,11 +462,19 @@ bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::St
     const auto current = chooseSlot (file, header);
     const auto textLength = (juce::int64) text.getNumBytesAsUTF8();
 
-    if (current < 0 || textLength == 0 || header.textCapacity < textLength)
+    if (current < 0 || textLength == 0 || header.textCapacity < textLength || platform::isReadOnlyFile (file))
+        return false;
+
+    // Only sequences in range count (a damaged slot's may be anything); at the end of the range
+    // a full write starts again from 1.
+    const auto usable = [] (const Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
+    const auto nextSequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
+
+    if (nextSequence > maxSequence)
         return false;
 
     const auto hash = hashText (text.toRawUTF8(), (size_t) textLength);
-    auto out = openForWriting (file);
+    auto out = openForWriting (file, CheckedFileOutput::Open::existingContent);
 
     if (out == nullptr)
         return false;
@@ -449,7 +488,6 @@ bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::St
         || ! fileWriting::flushToDevice (*out))
         return false;
 
-    const auto nextSequence = juce::jmax (header.slotA.sequence, header.slotB.sequence) + 1;
     (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
 
     return writeHeader (*out, header) && fileWriting::flushToDevice (*out);
@@ -464,12 +502,12 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
     if (chosen < 0)
         return {};
 
-    juce::FileInputStream in (file);
+    auto in = platform::openRegularFile (file);
 
-    if (in.failedToOpen())
+    if (in == nullptr)
         return {};
 
-    const auto bytes = ProjectContainer::readSlotText (in, chosen == 0 ? header.slotA : header.slotB);
+    const auto bytes = ProjectContainer::readSlotText (*in, chosen == 0 ? header.slotA : header.slotB);
 
     if (bytes.isEmpty() || ! isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
         return {};
@@ -480,16 +518,22 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
 
 juce::ValueTree readProjectTree (const juce::File& file)
 {
-    if (file.getFullPathName().isEmpty() || file.isDirectory())
+    // Pipes, devices and folders are no projects: refused before anything waits on them.
+    if (! platform::isRegularFile (file))
         return {};
 
     if (ProjectContainer::isContainerFile (file))
         return readProjectContainerTree (file);
 
-    if (! file.existsAsFile() || file.getSize() > ProjectContainer::maxTextLength)
+    juce::MemoryBlock bytes;
+
+    if (! platform::readRegularFile (file, bytes, ProjectContainer::maxTextLength))
         return {};
 
-    return parseProjectXml (file.loadFileAsString());
+    // Room past the data: the framework's text decoder peeks beyond a lone byte order mark.
+    const auto size = (int) bytes.getSize();
+    bytes.setSize (bytes.getSize() + 4, true);
+    return parseProjectXml (juce::String::createStringFromData (bytes.getData(), size));
 }
 
 } // namespace corvane

@@ -43,6 +43,8 @@ public:
     /** Largest tree text read or written; keeps a damaged length from asking for absurd memory. */
     static constexpr juce::int64 maxTextLength = (juce::int64) 1 << 30;
     static constexpr int streamBufferSize = 16384;
+    /** Highest slot sequence a file may hold; a larger one marks the slot as damaged. */
+    static constexpr juce::int64 maxSequence = (juce::int64) 1 << 62;
 
     static bool isContainerFile (const juce::File& file);
     static Header readHeader (const juce::File& file);
@@ -60,7 +62,8 @@ public:
 
     /** Writes the whole container to a temporary file beside the target and then puts it in the
         target's place. `makeTreeText` is called once, after the media are placed and before
-        anything is written; an empty text fails without touching any file. */
+        anything is written; an empty text fails without touching any file. A symbolic link is
+        followed to its file, whose permissions the new file keeps; a read-only file is refused. */
     static bool write (const juce::File& target, const std::vector<MediaRef>& media,
                        const MakeTreeText& makeTreeText);
 
@@ -71,6 +74,9 @@ public:
     static bool updateTextInPlace (const juce::File& file, const juce::String& text);
 
     static juce::String getTempFileName (const juce::File& target);
+
+    /** Deletes the temporary file a crashed full write left beside the (existing) target. */
+    static bool removeStaleTempFile (const juce::File& target);
     static juce::int64 hashText (const char* bytes, size_t length) noexcept;
 };
 

@@ -46,19 +46,16 @@ void collectPropertyValues (const juce::ValueTree& node, const juce::Identifier&
 
 bool writeBytesChecked (const juce::File& file, const void* data, size_t size)
 {
-    if (! fileWriting::allowStep (Step::openFile))
-        return false;
-
     {
-        juce::FileOutputStream out (file);
+        auto out = fileWriting::openChecked (file, platform::CheckedFileOutput::Open::newContent);
 
-        if (out.failedToOpen() || ! out.setPosition (0) || ! out.truncate().wasOk())
+        if (out == nullptr)
             return false;
 
-        if (! fileWriting::allowStep (Step::writeBytes) || ! out.write (data, size))
+        if (! fileWriting::allowStep (Step::writeBytes) || ! out->write (data, size))
             return false;
 
-        if (! fileWriting::flushToDevice (out))
+        if (! fileWriting::flushToDevice (*out))
             return false;
     }
 
@@ -70,23 +67,24 @@ bool copyFileChecked (const juce::File& source, const juce::File& copy)
     if (! fileWriting::allowStep (Step::openFile))
         return false;
 
-    juce::FileInputStream in (source);
+    auto in = platform::openRegularFile (source);
 
-    if (in.failedToOpen())
+    if (in == nullptr)
         return false;
 
     {
-        juce::FileOutputStream out (copy, ProjectContainer::streamBufferSize);
+        auto out = fileWriting::openChecked (copy, platform::CheckedFileOutput::Open::newContent,
+                                             ProjectContainer::streamBufferSize);
 
-        if (out.failedToOpen() || ! out.setPosition (0) || ! out.truncate().wasOk())
+        if (out == nullptr)
             return false;
 
-        const auto size = in.getTotalLength();
+        const auto size = in->getTotalLength();
 
-        if (! fileWriting::allowStep (Step::writeBytes) || out.writeFromInputStream (in, -1) != size)
+        if (! fileWriting::allowStep (Step::writeBytes) || out->writeFromInputStream (*in, -1) != size)
             return false;
 
-        if (! fileWriting::flushToDevice (out))
+        if (! fileWriting::flushToDevice (*out))
             return false;
     }
 
@@ -279,7 +277,7 @@ void importLightEffectFiles (juce::ValueTree& root)
     auto work = collectPropertyValues (root, ModelIds::lightEffectFile);
 
     std::set<juce::String> visited, usedIds;
-    std::map<juce::String, juce::String> idOfPath;
+    std::map<juce::String, juce::String> idOfPath, idOfFile;
     std::vector<juce::ValueTree> loaded;
 
     for (int i = 0; i < work.size(); ++i)
@@ -288,6 +286,15 @@ void importLightEffectFiles (juce::ValueTree& root)
 
         if (! visited.insert (path).second || ! juce::File::isAbsolutePath (path))
             continue;
+
+        // Another spelling of a file already read names that same effect.
+        const auto canonical = canonicalEffectPath (path);
+
+        if (auto known = idOfFile.find (canonical); known != idOfFile.end())
+        {
+            idOfPath[path] = known->second;
+            continue;
+        }
 
         auto effect = readLightEffectTreeFile (path);
 
@@ -306,6 +313,7 @@ void importLightEffectFiles (juce::ValueTree& root)
 
         usedIds.insert (id);
         idOfPath[path] = id;
+        idOfFile[canonical] = id;
         effect.setProperty (ModelIds::effectName, juce::File (path).getFileNameWithoutExtension(), nullptr);
         work.addArray (collectPropertyValues (effect, ModelIds::effectFile));
         loaded.push_back (effect);

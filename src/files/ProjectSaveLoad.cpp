@@ -8,6 +8,7 @@
 #include "model/ProjectContext.h"
 #include "files/ProjectTree.h"
 #include "model/SongPalette.h"
+#include "platform/FileIo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -264,8 +265,14 @@ int saveProject (ProjectContext& project)
 
     const juce::File file (project.filePath);
 
+    if (platform::isReadOnlyFile (platform::resolveLinks (file)))
+        return saveResult::readOnly;
+
     if (! file.getParentDirectory().createDirectory())
         return saveResult::failed;
+
+    // A crash during an earlier full write left its temporary file; any save clears it.
+    ProjectContainer::removeStaleTempFile (file);
 
     auto tree = buildProjectTree (project);
     auto clipPool = tree.getChildWithName (ModelIds::ClipPool);
@@ -298,6 +305,15 @@ int saveProject (ProjectContext& project)
 
     project.mediaCache.relocateMedia (file, kept);
     return saveResult::saved;
+}
+
+juce::String describeSaveFailure (const juce::File& file)
+{
+    if (platform::isReadOnlyFile (platform::resolveLinks (file)))
+        return "The project file is read-only, so it was not changed:\n" + file.getFullPathName()
+             + "\n\nUse Save As to save the project under another name.";
+
+    return "The project could not be saved to:\n" + file.getFullPathName();
 }
 
 int saveProjectToFile (ProjectContext& project, const juce::File& file)

@@ -23,13 +23,18 @@ namespace saveResult
 {
     constexpr int saved = 0;
     constexpr int failed = 5;
+    constexpr int readOnly = 7; // the file is read-only and was left alone
 }
 
 /** The project tree of the context, ready to be written. */
 juce::ValueTree buildProjectTree (const ProjectContext& project);
 
-/** Saves to the project's file: 0 when saved, 5 when the save failed (the file is unchanged). */
+/** Saves to the project's file: 0 when saved, 5 when the save failed (the file is unchanged), 7
+    when the file is read-only. Saved means every byte is on the device. */
 int saveProject (ProjectContext& project);
+
+/** The message for a save to `file` that did not succeed, naming the cause where it is known. */
+juce::String describeSaveFailure (const juce::File& file);
 
 /** Makes `file` the project's file, then saveProject. */
 int saveProjectToFile (ProjectContext& project, const juce::File& file);

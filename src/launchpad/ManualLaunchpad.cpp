@@ -1,5 +1,6 @@
 #include "launchpad/ManualLaunchpad.h"
 
+#include "platform/FileIo.h"
 #include "platform/Platform.h"
 #include "platform/SafeXml.h"
 
@@ -41,14 +42,32 @@ LaunchpadModelType getModelTypeForWord (const juce::String& word)
     return 0;
 }
 
+namespace
+{
+    // The list, or null; a file that is there but damaged is set aside with its bytes kept, so
+    // the next change does not write over it.
+    std::unique_ptr<juce::XmlElement> readListFile (const juce::File& file)
+    {
+        // Missing or empty: nothing there to keep.
+        if ((! file.exists() && ! file.isSymbolicLink()) || (platform::isRegularFile (file) && file.getSize() == 0))
+            return {};
+
+        auto root = xml::parseFile (file);
+
+        if (root != nullptr && root->hasTagName ("ManualLaunchpads"))
+            return root;
+
+        xml::setAside (file);
+        return {};
+    }
+}
+
 std::vector<ManualLaunchpad> read (const juce::File& file)
 {
     std::vector<ManualLaunchpad> entries;
-    if (! file.existsAsFile())
-        return entries;
+    auto root = readListFile (file);
 
-    auto root = xml::parseFile (file);
-    if (root == nullptr || ! root->hasTagName ("ManualLaunchpads"))
+    if (root == nullptr)
         return entries;
 
     for (auto* child : root->getChildWithTagNameIterator ("Launchpad"))
@@ -68,6 +87,9 @@ std::vector<ManualLaunchpad> read (const juce::File& file)
 
 bool write (const juce::File& file, const std::vector<ManualLaunchpad>& entries)
 {
+    // A damaged list is kept aside rather than replaced or deleted.
+    readListFile (file);
+
     if (entries.empty())
         return file.deleteFile();
 
@@ -85,7 +107,8 @@ bool write (const juce::File& file, const std::vector<ManualLaunchpad>& entries)
         e->setAttribute ("model", getModelWord (entry.modelType));
         e->setAttribute ("vexaFirmware", entry.vexaFirmware ? "1" : "0");
     }
-    return root.writeTo (file);
+    const auto text = root.toString();
+    return platform::replaceFileWithBytes (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
 } // namespace corvane::manuallaunchpads

@@ -1,8 +1,13 @@
 #include "platform/SafeXml.h"
+#include "platform/FileIo.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstring>
+#include <unordered_set>
 #include <vector>
+
+#include <unistd.h>
 
 namespace corvane
 {
@@ -16,8 +21,8 @@ namespace
     class XmlChecker
     {
     public:
-        XmlChecker (std::string_view textToCheck, int maxDepthAllowed)
-            : text (textToCheck), maxDepth (maxDepthAllowed) {}
+        XmlChecker (std::string_view textToCheck, const xml::Limits& limitsToKeep)
+            : text (textToCheck), limits (limitsToKeep) {}
 
         bool check()
         {
@@ -37,8 +42,17 @@ namespace
 
     private:
         std::string_view text;
-        int maxDepth;
+        xml::Limits limits;
         size_t i = 0;
+        std::unordered_set<std::string_view> names;
+        juce::int64 elements = 0;
+        juce::int64 referenceWork = 0;
+
+        bool keepName (std::string_view n)
+        {
+            names.insert (n);
+            return (int) names.size() <= limits.maxDistinctNames;
+        }
 
         char peek (size_t ahead = 0) const { return i + ahead < text.size() ? text[i + ahead] : '\0'; }
         bool startsWith (std::string_view s) const { return text.substr (i, s.size()) == s; }
@@ -99,7 +113,9 @@ namespace
                 if (peek() == '>' || startsWith ("/>"))
                     return true;
 
-                if (! spaced || name().empty())
+                const auto attributeName = name();
+
+                if (! spaced || attributeName.empty() || ! keepName (attributeName))
                     return false;
 
                 skipSpace();
@@ -114,13 +130,25 @@ namespace
                 if (quote != '"' && quote != '\'')
                     return false;
 
-                for (++i; peek() != quote; )
+                const auto valueStart = ++i;
+
+                while (peek() != quote)
                 {
                     if (i >= text.size() || peek() == '<')
                         return false;
 
-                    if (peek() == '&') { if (! entity()) return false; }
-                    else ++i;
+                    if (peek() != '&')
+                    {
+                        ++i;
+                        continue;
+                    }
+
+                    // Each reference makes the parser copy the value read so far (at most as
+                    // many bytes as the text up to here).
+                    referenceWork += (juce::int64) (i - valueStart);
+
+                    if (referenceWork > limits.maxReferenceWork || ! entity())
+                        return false;
                 }
 
                 ++i;
@@ -162,7 +190,9 @@ namespace
                     ++i;
                     const auto opened = name();
 
-                    if (opened.empty() || ! attributes())
+                    if (opened.empty() || ! keepName (opened)
+                        || (limits.maxElements >= 0 && ++elements > limits.maxElements)
+                        || ! attributes())
                         return false;
 
                     if (startsWith ("/>"))
@@ -177,7 +207,7 @@ namespace
 
                     ++i; // '>'
 
-                    if ((int) open.size() >= maxDepth)
+                    if ((int) open.size() >= limits.maxDepth)
                         return false;
 
                     open.push_back (opened);
@@ -221,18 +251,34 @@ bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
 
 namespace xml
 {
-    bool isSafeToParse (std::string_view utf8, int maxDepth)
+    Limits settingsLimits()
     {
-        return ! utf8.empty() && isWellFormedUtf8 (utf8.data(), utf8.size())
-            && XmlChecker (utf8, maxDepth).check();
+        Limits limits;
+        limits.maxDepth = 64;
+        limits.maxDistinctNames = 256;
+        limits.maxElements = 4096;
+        return limits;
     }
 
-    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
+    bool isSafeToParse (std::string_view utf8, const Limits& limits)
+    {
+        return ! utf8.empty() && isWellFormedUtf8 (utf8.data(), utf8.size())
+            && XmlChecker (utf8, limits).check();
+    }
+
+    bool isSafeToParse (std::string_view utf8, int maxDepth)
+    {
+        Limits limits;
+        limits.maxDepth = maxDepth;
+        return isSafeToParse (utf8, limits);
+    }
+
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits)
     {
         // Measured on the raw bytes: the framework's own length count decodes them.
         const auto* raw = text.toRawUTF8();
 
-        if (! isSafeToParse (std::string_view (raw, std::strlen (raw)), maxDepth))
+        if (! isSafeToParse (std::string_view (raw, std::strlen (raw)), limits))
             return {};
 
         // Parsed from text, never from a file, so the parser cannot be pointed at other files.
@@ -240,47 +286,81 @@ namespace xml
         return document.getDocumentElement();
     }
 
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth)
+    {
+        Limits limits;
+        limits.maxDepth = maxDepth;
+        return parse (text, limits);
+    }
+
     namespace
     {
         bool readText (const juce::File& file, juce::MemoryBlock& bytes)
         {
-            if (! file.existsAsFile() || ! file.loadFileAsData (bytes))
+            if (! platform::readRegularFile (file, bytes, maxSettingsFileBytes))
                 return false;
 
             // A juce::String is made only of complete UTF-8.
             return isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize());
         }
+
+        // lstat: a link is there even when what it names is not.
+        bool entryExists (const juce::File& file)
+        {
+            return file.getFullPathName().isNotEmpty() && (file.exists() || file.isSymbolicLink());
+        }
     }
 
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, int maxDepth)
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
     {
         juce::MemoryBlock bytes;
 
         if (! readText (file, bytes) || bytes.isEmpty())
             return {};
 
-        return parse (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()), maxDepth);
+        return parse (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()), (int) bytes.getSize()),
+                      settingsLimits());
+    }
+
+    bool setAside (const juce::File& file)
+    {
+        if (! entryExists (file))
+            return false;
+
+        // Earlier copies are the user's too: the next free number, never one that is taken.
+        for (int n = 1; n <= 10000; ++n)
+        {
+            const auto aside = file.getSiblingFile (file.getFileName() + ".damaged" + (n > 1 ? "." + juce::String (n) : juce::String()));
+
+            if (entryExists (aside))
+                continue;
+
+            if (std::rename (file.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0)
+                return true;
+
+            break;
+        }
+
+        // Cannot keep it: the reader must still never read it.
+        return ::unlink (file.getFullPathName().toRawUTF8()) == 0;
     }
 
     bool setAsideIfUnsafe (const juce::File& file)
     {
-        if (! file.existsAsFile() || file.getSize() == 0)
+        if (! entryExists (file))
+            return false;
+
+        // An empty regular file is the framework's own business: it starts empty.
+        if (platform::isRegularFile (file) && file.getSize() == 0)
             return false;
 
         juce::MemoryBlock bytes;
-        const bool readable = readText (file, bytes);
 
-        if (readable && isSafeToParse (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize())))
+        if (readText (file, bytes)
+            && isSafeToParse (std::string_view (static_cast<const char*> (bytes.getData()), bytes.getSize()), settingsLimits()))
             return false;
 
-        const auto aside = file.getSiblingFile (file.getFileName() + ".damaged");
-        aside.deleteFile();
-
-        if (file.moveFileTo (aside))
-            return true;
-
-        // Cannot keep it: the framework must still never read it.
-        return file.deleteFile();
+        return setAside (file);
     }
 }
 

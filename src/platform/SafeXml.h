@@ -19,22 +19,49 @@ namespace xml
 {
     constexpr int defaultMaxDepth = 2000;
 
+    /** What a text may ask of the framework's parser, whose cost grows with the square of some
+        counts: every distinct element or attribute name goes into one sorted global pool, every
+        reference in an attribute value copies the value read so far, and a properties file
+        looks each key up among those before it. Our writers stay far inside these. */
+    struct Limits
+    {
+        int maxDepth = defaultMaxDepth;
+        int maxDistinctNames = 4096;
+        /** Elements in the whole text; below 0 unbounded. */
+        juce::int64 maxElements = -1;
+        /** Sum over the references in attribute values of the value's bytes before each one. */
+        juce::int64 maxReferenceWork = (juce::int64) 1 << 30;
+    };
+
+    /** Settings, key map and Launchpads list: one element per key, shallow, and small. */
+    Limits settingsLimits();
+
+    /** Largest settings-like file read at all. */
+    constexpr juce::int64 maxSettingsFileBytes = 16 * 1024 * 1024;
+
     /** True for the plain well-formed form our writers produce: a prolog of white space,
         processing instructions and comments; then one root element with quoted attributes,
         text, plain entity references, comments and CDATA sections; no document type
-        declaration; matching close tags; nesting no deeper than maxDepth. */
+        declaration; matching close tags; within the limits. */
+    bool isSafeToParse (std::string_view utf8, const Limits& limits);
     bool isSafeToParse (std::string_view utf8, int maxDepth = defaultMaxDepth);
 
     /** The root element of text that is safe to parse; nullptr for anything else. */
+    std::unique_ptr<juce::XmlElement> parse (const juce::String& text, const Limits& limits);
     std::unique_ptr<juce::XmlElement> parse (const juce::String& text, int maxDepth = defaultMaxDepth);
 
-    /** The same for a file's content; nullptr when it cannot be read. */
-    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file, int maxDepth = defaultMaxDepth);
+    /** A settings-like file's root element (a regular file within settingsLimits); nullptr
+        when it is missing, not a regular file, too large or not safe to parse. */
+    std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 
-    /** For a file the framework reads by itself (properties files): when it holds text that is
-        not safe to parse it is renamed to "<name>.damaged", so the framework starts empty and
-        the user's bytes are kept. True when the file was set aside. */
+    /** For a settings-like file: when it exists but is no regular file, is too large or holds
+        text that is not safe to parse, it is renamed to "<name>.damaged" (or "<name>.damaged.2"
+        and onwards when earlier ones are kept there), so the reader starts empty and the user's
+        bytes are kept. True when the file was set aside. */
     bool setAsideIfUnsafe (const juce::File& file);
+
+    /** The same for a file whose reader has already found it damaged. */
+    bool setAside (const juce::File& file);
 }
 
 } // namespace corvane

@@ -173,8 +173,10 @@ SingleInstance::~SingleInstance()
 
     if (lockDescriptor >= 0)
     {
+        // unlink, not File::deleteFile: the framework takes a socket for a folder (its mode
+        // shares the folder bit) and would try rmdir.
         if (primary)
-            getSocketFile().deleteFile();
+            ::unlink (getSocketFile().getFullPathName().toRawUTF8());
         ::flock (lockDescriptor, LOCK_UN);
         ::close (lockDescriptor);
     }

@@ -93,11 +93,13 @@ TEST_F (ManualLaunchpadTest, LoadReadsModelWordsAndFlagsAndDropsUnknownModels)
     EXPECT_EQ (manuallaunchpads::getModelTypeForWord ("unknown"), 0);
 }
 
-TEST_F (ManualLaunchpadTest, DamagedFileGivesAnEmptyListAndIsKeptUntilTheListChanges)
+TEST_F (ManualLaunchpadTest, DamagedFileGivesAnEmptyListAndIsSetAsideWithItsBytes)
 {
     const juce::String damaged[] = { "<ManualLaunchpads><Launchpad model=\"x\"", "\x01\x02 not xml at all",
                                      "<Launchpads><Launchpad inputIdentifier=\"a\" outputIdentifier=\"b\" model=\"x\"/></Launchpads>", "",
                                      "<ManualLaunchpads><?x?>t</ManualLaunchpads>" };
+    int copies = 0;
+
     for (const auto& text : damaged)
     {
         writeFile (text);
@@ -107,13 +109,24 @@ TEST_F (ManualLaunchpadTest, DamagedFileGivesAnEmptyListAndIsKeptUntilTheListCha
             finishScan (*manager);
             manager->removeManualLaunchpad (0);
         }
-        EXPECT_EQ (file().loadFileAsString(), text);
+
+        // An empty file holds nothing to keep; any other is kept aside, never overwritten.
+        if (text.isEmpty())
+        {
+            EXPECT_EQ (file().loadFileAsString(), text);
+            continue;
+        }
+
+        ++copies;
+        EXPECT_FALSE (file().exists());
+        EXPECT_EQ (file().getSiblingFile ("Launchpads.xml.damaged" + (copies > 1 ? "." + juce::String (copies) : juce::String()))
+                       .loadFileAsString(), text);
     }
 
     auto manager = makeManager();
     manager->addManualLaunchpad ({ "a", "", "b", "", LaunchpadModelTypes::x, false });
     EXPECT_TRUE (file().loadFileAsString().contains ("model=\"x\""));
-    EXPECT_EQ (appDataFolder.findChildFiles (juce::File::findFiles, false).size(), 1);  // no temporary left
+    EXPECT_EQ (appDataFolder.findChildFiles (juce::File::findFiles, false).size(), copies + 1);  // no temporary left
 }
 
 TEST_F (ManualLaunchpadTest, EntriesFindTheirPortsByIdentifierThenByName)

@@ -71,7 +71,9 @@ TEST_F (SafeXmlFiles, AnUnsafeFileIsSetAsideWithItsBytesAndASafeOneStays)
     EXPECT_EQ (xml::parseFile (file), nullptr);
     EXPECT_TRUE (xml::setAsideIfUnsafe (file));
     EXPECT_FALSE (file.exists());
-    EXPECT_EQ (file.getSiblingFile ("Corvane.settings.damaged").loadFileAsString(), hostile);
+    // An earlier copy set aside is kept; this one takes the next number.
+    EXPECT_EQ (file.getSiblingFile ("Corvane.settings.damaged").loadFileAsString(), "older");
+    EXPECT_EQ (file.getSiblingFile ("Corvane.settings.damaged.2").loadFileAsString(), hostile);
 
     const juce::String fine ("<?xml version=\"1.0\"?><PROPERTIES><VALUE name=\"a\" val=\"1\"/></PROPERTIES>");
     ASSERT_TRUE (file.replaceWithText (fine));

@@ -1,5 +1,6 @@
 #include "app/mainwindow/KeyMap.h"
 
+#include "platform/FileIo.h"
 #include "platform/Platform.h"
 #include "platform/SafeXml.h"
 
@@ -52,18 +53,34 @@ juce::File getKeyMapFile()
     return platform::getAppDataFolder().getChildFile ("Keymap.xml");
 }
 
+namespace
+{
+    const char* const keyMapTag = "KEYMAPPINGS";
+
+    // The user's file, or null; a file that is there but damaged is set aside with its bytes
+    // kept, so no later change writes over it.
+    std::unique_ptr<juce::XmlElement> readKeyMapFile (const juce::File& file)
+    {
+        // Missing or empty: nothing there to keep.
+        if ((! file.exists() && ! file.isSymbolicLink()) || (platform::isRegularFile (file) && file.getSize() == 0))
+            return {};
+
+        auto xml = xml::parseFile (file);
+
+        if (xml != nullptr && xml->hasTagName (keyMapTag))
+            return xml;
+
+        xml::setAside (file);
+        return {};
+    }
+}
+
 void loadKeyMap (juce::KeyPressMappingSet& mappings)
 {
     mappings.resetToDefaultMappings();
 
-    const auto file = getKeyMapFile();
-
-    if (! file.existsAsFile())
-        return;
-
-    if (auto xml = xml::parseFile (file))
-        if (xml->hasTagName ("KEYMAPPINGS"))
-            mappings.restoreFromXml (*xml);
+    if (auto xml = readKeyMapFile (getKeyMapFile()))
+        mappings.restoreFromXml (*xml);
 }
 
 void saveKeyMap (const juce::KeyPressMappingSet& mappings)
@@ -73,14 +90,23 @@ void saveKeyMap (const juce::KeyPressMappingSet& mappings)
     if (! folder.isDirectory() && ! folder.createDirectory())
         return;
 
+    const auto file = getKeyMapFile();
+    readKeyMapFile (file);
+
     if (auto xml = mappings.createXml (true))
-        xml->writeTo (getKeyMapFile());
+    {
+        const auto text = xml->toString();
+        platform::replaceFileWithBytes (file, text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
 }
 
 void resetKeyMap (juce::KeyPressMappingSet& mappings)
 {
     mappings.resetToDefaultMappings();
-    getKeyMapFile().deleteFile();
+
+    // Only a file we can read is ours to delete; a damaged one is set aside instead.
+    if (readKeyMapFile (getKeyMapFile()) != nullptr)
+        getKeyMapFile().deleteFile();
 }
 
 } // namespace corvane

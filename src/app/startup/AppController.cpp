@@ -569,7 +569,7 @@ void AppController::showSavedToast()
 void AppController::showSaveFailed (const juce::File& file)
 {
     showDialog (CorvaneDialog::Options (CorvaneDialog::warning, "Save Failed",
-                                        "The project could not be saved to:\n" + file.getFullPathName())
+                                        describeSaveFailure (file))
                     .withPrimaryButton ("OK", {}));
 }
 

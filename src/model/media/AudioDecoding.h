@@ -16,8 +16,26 @@ juce::AudioThumbnailCache& getMediaThumbnailCache();
 constexpr juce::int64 maxDecodedSamplesPerChannel = (juce::int64) 96000 * 60 * 90;
 constexpr juce::int64 maxDecodedSamplesTotal = 2 * maxDecodedSamplesPerChannel;
 
-/** Decodes a whole audio stream into new data with its thumbnail. A stream that is null, not in a
-    known format or too long gives empty data (length 0, no samples) that still has a thumbnail. */
+/** Most sample frames a compressed stream may yield per byte present: beyond what the formats
+    can encode even for silence, so only a length the file merely claims is cut. Within that,
+    compressed audio is decoded only a little past the end of its stream. */
+constexpr juce::int64 maxCompressedFramesPerByte = 8192;
+
+/** Samples (over all channels) all decoded audio alive at once may hold: half the memory, at
+    most 16 GiB of samples. Audio that would pass it is refused as unreadable. */
+juce::int64 getDecodedAudioBudget();
+
+/** Tests set a small budget; 0 or less restores the default. */
+void setDecodedAudioBudget (juce::int64 samples);
+
+/** Samples of decoded audio alive now. */
+juce::int64 getDecodedSamplesHeld();
+
+/** Decodes a whole audio stream into new data with its thumbnail. The format is told by the
+    stream's first bytes; the length decoded is bounded by the bytes the stream holds, not by the
+    length the file claims. A stream that is null, not in a known format, too long for the limits
+    or the budget, or whose memory cannot be had gives empty data (length 0, no samples) that
+    still has a thumbnail. */
 std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream);
 
 } // namespace corvane

@@ -17,6 +17,7 @@ struct AudioFileData
     double sampleRate = 44100.0;
     juce::int64 lengthInSamples = 0;         // per channel
     std::shared_ptr<juce::AudioThumbnail> thumbnail; // waveform overview; may be null
+    std::shared_ptr<const void> budgetShare; // its part of the decoded audio budget, given back with it
 
     /** Length in seconds as the thumbnail reports it; 0 without a thumbnail. */
     double getLengthInSeconds() const

@@ -1,5 +1,6 @@
 #include "model/media/MediaRef.h"
 #include "model/media/ContainerLayout.h"
+#include "platform/FileIo.h"
 
 namespace corvane
 {
@@ -25,14 +26,10 @@ std::unique_ptr<juce::InputStream> MediaRef::createInputStream() const
 {
     if (isEmbedded())
     {
-        const auto file = getContainerFile();
+        // Regular files only: a pipe or a device in the container's place would block or never end.
+        auto in = platform::openRegularFile (getContainerFile());
 
-        if (file == juce::File() || file.isDirectory())
-            return {};
-
-        auto in = std::make_unique<juce::FileInputStream> (file);
-
-        if (in->failedToOpen())
+        if (in == nullptr)
             return {};
 
         // Offsets come from the project tree: only a range inside the container's media area is
@@ -45,17 +42,7 @@ std::unique_ptr<juce::InputStream> MediaRef::createInputStream() const
         return std::make_unique<juce::SubregionStream> (in.release(), offset, length, true);
     }
 
-    const auto file = getExternalFile();
-
-    if (file == juce::File() || file.isDirectory())
-        return {};
-
-    auto in = std::make_unique<juce::FileInputStream> (file);
-
-    if (in->failedToOpen())
-        return {};
-
-    return in;
+    return platform::openRegularFile (getExternalFile());
 }
 
 juce::int64 MediaRef::getByteLength() const
@@ -65,7 +52,7 @@ juce::int64 MediaRef::getByteLength() const
 
     const auto file = getExternalFile();
 
-    if (file != juce::File() && file.existsAsFile())
+    if (platform::isRegularFile (file))
         return file.getSize();
 
     return 0;

@@ -11,6 +11,8 @@
 
 #include <iostream>
 
+#include <sys/stat.h>
+
 namespace corvane
 {
 namespace
@@ -496,6 +498,18 @@ TEST (StartupTiming, DISABLED_WriteProjectWithTwentyMegabytesOfAudio)
     ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
     std::cout << "load of " << file.getSize() / (1024 * 1024) << " MB project: "
               << juce::Time::getMillisecondCounterHiRes() - start << " ms" << std::endl;
+}
+
+TEST_F (AppFlowTest, APipeHandedOverByASecondStartIsRefusedAtOnce)
+{
+    const auto pipe = tempFolder.getChildFile ("Pipe.corvproj");
+    ASSERT_EQ (::mkfifo (pipe.getFullPathName().toRawUTF8(), 0600), 0);
+    app->initialise ({});
+
+    app->anotherInstanceStarted ("\"" + pipe.getFullPathName() + "\"");
+    ASSERT_TRUE (test::pumpUntil ([&] { return lastDialog() != nullptr; }));
+    EXPECT_EQ (lastDialog()->title, "Could Not Open Project");
+    EXPECT_EQ (app->getCurrentProject(), nullptr);
 }
 
 } // namespace

@@ -74,7 +74,7 @@ TEST_F (MediaCacheTest, UnreadableAudioGivesEmptyClipsAndIsNeverListedForEmbeddi
     EXPECT_EQ (refs[0].id, audio->media.id);
 }
 
-TEST_F (MediaCacheTest, AudioBeyondTheLengthCapIsRefusedWithoutAllocatingIt)
+TEST_F (MediaCacheTest, AudioClaimingBeyondTheLengthCapIsCutToItsBytesWithoutAllocatingTheClaim)
 {
     // A WAV header whose data chunk claims 4 GB of 16-bit stereo (over a billion frames).
     const auto wav = test::writeTestWav (tempFolder.getChildFile ("liar.wav"), 1000);
@@ -88,10 +88,12 @@ TEST_F (MediaCacheTest, AudioBeyondTheLengthCapIsRefusedWithoutAllocatingIt)
     bytes.copyFrom (&huge, (int) position + 4, 4);
     ASSERT_TRUE (wav.replaceWithData (bytes.getData(), bytes.getSize()));
 
+    // Only the frames the file holds are decoded (the header's bytes may read as a few more).
     MediaCache cache;
     const auto audio = cache.getAudioData (cache.makeExternalRef (wav));
-    EXPECT_EQ (audio->lengthInSamples, 0);
-    EXPECT_EQ (audio->samples.getNumSamples(), 0);
+    EXPECT_GE (audio->lengthInSamples, 1000);
+    EXPECT_LE (audio->lengthInSamples, (juce::int64) bytes.getSize() / 4);
+    EXPECT_EQ (audio->samples.getNumSamples(), audio->lengthInSamples);
 
     static_assert (maxDecodedSamplesPerChannel >= (juce::int64) 96000 * 60 * 60);
     static_assert (maxDecodedSamplesTotal >= 2 * (juce::int64) 96000 * 60 * 60);
