@@ -467,9 +467,9 @@ std::vector<Clip*> LaunchpadBindingEditor::getDraggedClips() const
 {
     std::vector<Clip*> clips;
 
-    for (const auto& item : dragPayload.items)
-        if (item.sourceClip != nullptr)
-            clips.push_back (item.sourceClip);
+    for (const auto& item : dragPayload.entries)
+        if (item.item != nullptr)
+            clips.push_back (item.item);
 
     return clips;
 }

@@ -2,7 +2,7 @@
 
 #include "actions/PadBindingActions.h"
 #include "actions/PadRef.h"
-#include "actions/editor/TrackEditorContext.h"
+#include "actions/editor/DragPayload.h"
 #include "model/ProjectClipboards.h"
 #include "modes/create/PadGlow.h"
 #include "platform/OrderedListenerList.h"

@@ -217,8 +217,8 @@ TEST_F (CreateDisplayTest, DropsBindClipsAndMovePads)
     auto* a = addClip (1.0);
     auto* b = addClip (2.0);
     DraggedClip dragged;
-    dragged.sourceClip = a;
-    payload.items = { dragged };
+    dragged.item = a;
+    payload.entries = { dragged };
     payload.active = true;
 
     // Dropped on an unselected pad while others are selected: that pad only.

@@ -369,9 +369,9 @@ TEST_F (LaunchpadBindingEditorTest, DraggedClipsBindToTheSelectionOrToOnePad)
     auto* b = addClip (2.0);
 
     DraggedClip first, other, fileOnly;
-    first.sourceClip = a;
-    other.sourceClip = b;
-    payload.items = { first, fileOnly, other };
+    first.item = a;
+    other.item = b;
+    payload.entries = { first, fileOnly, other };
     payload.active = true;
 
     EXPECT_EQ (editor.getDraggedClips(), (std::vector<Clip*> { a, b }));
