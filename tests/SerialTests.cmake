@@ -3,3 +3,6 @@ set_tests_properties("PadToSoundEndToEndTest.PadPressPlaysTheClipOnTheJackDevice
                      PROPERTIES RUN_SERIAL TRUE)
 # Compares pictures of the whole screen: no other test's window may appear meanwhile.
 set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAsItWas" PROPERTIES RUN_SERIAL TRUE)
+# Keyboard focus in real windows: without a window manager another test's window can take it.
+set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBrowser"
+                     "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage" PROPERTIES RUN_SERIAL TRUE)

@@ -125,7 +125,7 @@ TEST_F (EditableFileBrowserWindowTest, EditCommandsGoToTheFocusedBrowser)
     EXPECT_FALSE (commands->isEnabled (CorvaneCommands::deleteSelection)) << "unavailable while renaming";
     save ("file-browser-renaming.png");
     editor->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-    test::pumpMessages (20);
+    test::pumpUntil ([&list] { return list.hasKeyboardFocus (true); }, 1000);
     EXPECT_EQ (browser->getRenameEditor(), nullptr);
     EXPECT_TRUE (list.hasKeyboardFocus (true));
     EXPECT_TRUE (root.getChildFile ("intro 2.wav").existsAsFile());
