@@ -9,6 +9,9 @@ set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-60}
 build=${2:-"$root/build-fuzz"}
+# A fixed seed makes each CI run explore the same inputs, so a red run points at a change, not at
+# luck; CORVANE_FUZZ_SEED=0 asks for a random seed when fuzzing by hand.
+seed=${CORVANE_FUZZ_SEED:-1}
 artifacts="$build/findings"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -25,7 +28,7 @@ pids=()
 names=()
 for target in "${!corpus[@]}"; do
     mkdir -p "$scratch/$target"
-    "$build/$target" -max_total_time="$seconds" -max_len=1048576 -timeout=60 -rss_limit_mb=3072 \
+    "$build/$target" -seed="$seed" -max_total_time="$seconds" -max_len=1048576 -timeout=60 -rss_limit_mb=3072 \
         -print_final_stats=1 -artifact_prefix="$artifacts/$target-" \
         "$scratch/$target" "$root/tests/fuzz-corpus/${corpus[$target]}" > "$artifacts/$target.log" 2>&1 &
     pids+=($!)
