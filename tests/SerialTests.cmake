@@ -2,7 +2,8 @@
 set_tests_properties("PadToSoundEndToEndTest.PadPressPlaysTheClipOnTheJackDeviceAndLightsThePad"
                      PROPERTIES RUN_SERIAL TRUE)
 # Compares pictures of the whole screen: no other test's window may appear meanwhile.
-set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAsItWas" PROPERTIES RUN_SERIAL TRUE)
+set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAsItWas"
+                     "DialogRepaintScreenshotTest.AClosedFileChooserLeavesTheScreenAsItWas" PROPERTIES RUN_SERIAL TRUE)
 # Keyboard focus in real windows: without a window manager another test's window can take it.
 set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBrowser"
                      "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage" PROPERTIES RUN_SERIAL TRUE)

@@ -98,6 +98,15 @@ juce::Component* findOwnerWindow()
 }
 } // namespace
 
+void repaintDesktopWindows()
+{
+    auto& desktop = juce::Desktop::getInstance();
+
+    for (int i = 0; i < desktop.getNumComponents(); ++i)
+        if (auto* window = desktop.getComponent (i); window != nullptr && window->isShowing())
+            window->repaint();
+}
+
 juce::Button* CorvaneDialog::getButton (int index) const
 {
     return juce::isPositiveAndBelow (index, (int) buttons.size()) ? buttons[(size_t) index].get() : nullptr;

@@ -79,4 +79,9 @@ private:
     JUCE_DECLARE_NON_COPYABLE (CorvaneDialog)
 };
 
+/** Repaints every window on the desktop. Call it when a window of the framework's own (a file
+    chooser) has closed: without a compositor its picture stays on what it covered until that is
+    painted again. */
+void repaintDesktopWindows();
+
 } // namespace corvane

@@ -586,6 +586,7 @@ void AppController::launchDefaultChooser (const ChooserRequest& request, std::fu
 
     fileChooser->launchAsync (flags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
     {
+        repaintDesktopWindows();
         onResult (chooser.getResult());
     });
 }

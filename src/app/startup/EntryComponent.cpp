@@ -2,6 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "platform/Platform.h"
+#include "ui/CorvaneDialog.h"
 #include "ui/Theme.h"
 
 namespace corvane
@@ -147,6 +148,7 @@ void EntryComponent::launchOpenChooser (const juce::String& title, const juce::S
     fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
                               [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
                               {
+                                  repaintDesktopWindows();
                                   const auto result = chooser.getResult();
                                   if (result.getFullPathName().isNotEmpty() && result.existsAsFile())
                                       onResult (result);

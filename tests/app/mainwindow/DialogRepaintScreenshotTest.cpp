@@ -87,5 +87,46 @@ TEST_F (DialogRepaintScreenshotTest, AClosedDialogLeavesTheScreenAsItWas)
     EXPECT_EQ (test::countDifferentPixels (before, after), 0) << "anywhere";
 }
 
+// The framework's own chooser is a window of its own: once it closes, the callback repaints what
+// it covered, as the app's choosers do.
+TEST_F (DialogRepaintScreenshotTest, AClosedFileChooserLeavesTheScreenAsItWas)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+
+    auto before = grab();
+    ASSERT_TRUE (before.isValid());
+
+    auto chooser = makeOpenProjectChooser (tempFolder);
+    bool finished = false;
+    chooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                          [&finished] (const juce::FileChooser&)
+                          {
+                              repaintDesktopWindows();
+                              finished = true;
+                          });
+
+    auto findChooserWindow = []() -> juce::Component*
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)))
+                return box;
+        return nullptr;
+    };
+
+    if (! test::pumpUntil ([&] { return findChooserWindow() != nullptr; }, 3000))
+        GTEST_SKIP() << "the system's own chooser opened instead of the framework's";
+
+    test::pumpMessages (300);
+    save (grab(), "chooser-open.png");
+    findChooserWindow()->exitModalState (0);
+    ASSERT_TRUE (test::pumpUntil ([&] { return finished; }));
+
+    test::pumpUntil ([&] { return test::countDifferentPixels (before, grab()) == 0; }, 3000);
+    auto after = grab();
+    save (after, "chooser-after.png");
+    EXPECT_EQ (test::countDifferentPixels (before, after), 0);
+}
+
 } // namespace
 } // namespace corvane
