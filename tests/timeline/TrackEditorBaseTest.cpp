@@ -175,28 +175,6 @@ TEST (TrackEditorBase, PruningDropsRemovedItemsAndReownsMovedOnes)
     EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { k (Kind::selectionChanged) });
 }
 
-// The least a light editor needs to derive from the base: its own tracks and payload type.
-struct MinimalLightEditor : LightTrackEditor
-{
-    MinimalLightEditor (ProjectContext& p, LightEffect& effect, SavedTrackEditorState& saved, LightDragPayload& payload,
-                        const TrackTabOptions& o)
-        : LightTrackEditor (p, effect.tracks, saved, payload, (int) AppMode::lights, o)
-    {
-    }
-
-    void deleteSelection() override {}
-    void itemPressed (TrackBase&, LaneHit, double, int) override {}
-    void dragStarted (TrackBase& track, LaneHit, double time, int mods) override
-    {
-        beginMarqueeSelection (track, time, (mods & shiftFlag) != 0);
-    }
-    void dragMoved (TrackBase& track, double time) override { updateMarqueeSelection (track, time); }
-    void dragEnded (TrackBase& track, double time) override { endMarqueeSelection (track, time); }
-    void copySelection() override {}
-    bool canPaste() const override { return false; }
-    void paste() override {}
-};
-
 TEST (TrackEditorBase, ALightEditorDerivesOverLightTracksAndItsOwnPayload)
 {
     ProjectContext project;
@@ -208,7 +186,8 @@ TEST (TrackEditorBase, ALightEditorDerivesOverLightTracksAndItsOwnPayload)
     SavedTrackEditorState saved;
     LightDragPayload payload;
     TrackTabOptions options;
-    MinimalLightEditor editor (project, effect, saved, payload, options);
+    options.allowMarquee = true;
+    LightTrackEditor editor (effect, project, saved, options, payload);
 
     EXPECT_EQ (editor.getView().getLaneWidth(), 4000);
     editor.dragStarted (*first, {}, 0.5, 0);

@@ -7,6 +7,7 @@
 #include "model/ProjectContext.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace corvane
@@ -19,18 +20,19 @@ bool isOnTrack (const LightClip* clip, const LightTrack* track)
 }
 } // namespace
 
-LightTrackEditorOperations::LightTrackEditorOperations (ProjectContext& projectContext, LightEffect& editedEffect,
-                                                        LightDragPayload& dragPayload, AppMode modeOfPage)
-    : project (projectContext), effect (editedEffect), payload (dragPayload), mode (modeOfPage),
-      view (listeners, savedView, editedEffect.tracks, viewOptions),
-      snapper (view, savedView, editedEffect.tracks, projectContext.bpm, gridSnap)
+LightTrackEditorOperations::LightTrackEditorOperations (const TrackEditorEnvironment& editorEnvironment,
+                                                        ProjectContext& projectContext, LightEffect& editedEffect,
+                                                        LightDragPayload& dragPayload)
+    : environment (editorEnvironment), project (projectContext), effect (editedEffect), payload (dragPayload),
+      mode (editorEnvironment.mode)
 {
-    selection.onChange = [this] { tell (TrackChangeKind::selectionChanged); };
+    jassert (environment.listeners != nullptr && environment.selection != nullptr && environment.view != nullptr
+             && environment.snapper != nullptr);
 }
 
 void LightTrackEditorOperations::tell (TrackChangeKind kind)
 {
-    sendTrackChange (listeners, kind);
+    environment.broadcast (kind);
 }
 
 //==============================================================================
@@ -51,9 +53,9 @@ double LightTrackEditorOperations::snapDropTime (double time) const
     }
 
     if (spans.empty())
-        return snapper.snapTime (time, excluded);
+        return getSnapper().snapTime (time, excluded);
 
-    auto snapped = snapper.snapOffset (time, spans, excluded);
+    auto snapped = getSnapper().snapOffset (time, spans, excluded);
 
     if (snapped + earliest < 0.0)
         snapped -= snapped + earliest;
@@ -128,8 +130,8 @@ void LightTrackEditorOperations::dropOntoTrack (LightTrack& track, double time)
     auto items = payload.entries;
     project.undoHistory.beginNewTransaction ("Place Light Effect");
     importDroppedEffects (items);
+    // The action's project change reaches the editor, which tells its views.
     performDrop (std::move (items), snapped, track.index);
-    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::dropOntoNewTrack()
@@ -158,7 +160,6 @@ void LightTrackEditorOperations::dropOntoNewTrack()
     importDroppedEffects (items);
     project.undoHistory.perform (std::make_unique<AddLightTrackAction> (effect, project, mode), {});
     performDrop (std::move (items), -earliest, effect.tracks.getNumTracks() - 1);
-    tell (TrackChangeKind::dropPreviewChanged);
 }
 
 void LightTrackEditorOperations::showDropIndicator (LightTrack& track, double time)
@@ -178,8 +179,9 @@ void LightTrackEditorOperations::hideDropIndicator()
 void LightTrackEditorOperations::paste (double time, int trackIndex)
 {
     const auto& copies = project.clipboards.copiedLightPlacements;
+    const int numTracks = effect.tracks.getNumTracks();
 
-    if (copies.empty())
+    if (copies.empty() || numTracks == 0)
         return;
 
     double earliest = std::numeric_limits<double>::max();
@@ -191,13 +193,15 @@ void LightTrackEditorOperations::paste (double time, int trackIndex)
         lowestTrack = std::min (lowestTrack, (int) copy.trackIndex);
     }
 
+    // Copies of frames of another effect, of effects that are gone or that would contain
+    // this effect are left out.
     std::vector<LightDraggedItem> items;
-    bool anyPlaceable = false;
 
     for (auto& copy : copies)
     {
-        anyPlaceable = anyPlaceable || (effect.tracks.getTrack (trackIndex + copy.trackIndex - lowestTrack) != nullptr
-                                        && canPlaceCopy (copy));
+        if (! canPlaceCopy (copy))
+            continue;
+
         LightDraggedItem item;
         item.length = copy.length;
         item.relativeStart = copy.start - earliest;
@@ -206,14 +210,17 @@ void LightTrackEditorOperations::paste (double time, int trackIndex)
         items.push_back (std::move (item));
     }
 
-    // Copies of frames of another effect, or of effects that are gone, change nothing.
-    if (! anyPlaceable)
+    if (items.empty())
         return;
 
+    // A paste never adds light tracks: it lands on the last one at most.
+    const int target = juce::jlimit (0, numTracks - 1, trackIndex);
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<LightDropAction> (std::move (items), std::max (0.0, time), trackIndex,
+    project.undoHistory.perform (std::make_unique<LightDropAction> (std::move (items), std::max (0.0, time), target,
                                                                     effect, project, mode),
                                  "Paste");
+    getSelection().deselectAll();
+    tell (TrackChangeKind::selectionChanged);
 }
 
 bool LightTrackEditorOperations::canPlaceCopy (const CopiedLightPlacement& copy) const
@@ -222,7 +229,13 @@ bool LightTrackEditorOperations::canPlaceCopy (const CopiedLightPlacement& copy)
         return effect.findFrameById (copy.frameId) != nullptr;
 
     if (copy.effectTree.isValid())
-        return true;
+    {
+        if (copy.sourceEffectId == effect.id && effect.findSubEffectById (copy.effectId) != nullptr)
+            return true;
+
+        auto rebuilt = createLightEffectFromTree (copy.effectTree, &project.lightEffects);
+        return rebuilt != nullptr && ! effectContains (*rebuilt, effect);
+    }
 
     auto* found = project.lightEffects.findEffect (copy.effectId);
     return found != nullptr && ! effectContains (*found, effect);
@@ -233,7 +246,7 @@ LightPlacementPairs LightTrackEditorOperations::getSelectedPlacements() const
 {
     LightPlacementPairs pairs;
 
-    for (auto& [item, owner] : selection.getPairs())
+    for (auto& [item, owner] : getSelection().getPairs())
     {
         auto* clip = dynamic_cast<LightClip*> (item);
         auto* track = dynamic_cast<LightTrack*> (owner);
@@ -247,13 +260,13 @@ LightPlacementPairs LightTrackEditorOperations::getSelectedPlacements() const
 
 void LightTrackEditorOperations::deleteSelectedPlacements()
 {
-    if (selection.isEmpty())
+    if (getSelection().isEmpty())
         return;
 
     LightPlacementPairs pairs;
     bool anyOnTrack = false;
 
-    for (auto& [item, owner] : selection.getPairs())
+    for (auto& [item, owner] : getSelection().getPairs())
     {
         auto* clip = dynamic_cast<LightClip*> (item);
         auto* track = dynamic_cast<LightTrack*> (owner);
@@ -261,15 +274,16 @@ void LightTrackEditorOperations::deleteSelectedPlacements()
         anyOnTrack = anyOnTrack || isOnTrack (clip, track);
     }
 
+    // Emptied first, so the views hear of it once and before the placements go.
+    getSelection().deselectAll();
+    tell (TrackChangeKind::selectionChanged);
+
     // A selection whose placements are all gone already has nothing to delete.
     if (anyOnTrack)
     {
         project.undoHistory.beginNewTransaction();
         project.undoHistory.perform (makeRemoveLightClipsAction (pairs, effect, project, mode), "Delete Light Placements");
     }
-
-    // The selection's own listener reports the emptying as selectionChanged.
-    selection.deselectAll();
 }
 
 //==============================================================================
@@ -539,8 +553,17 @@ void LightTrackEditorOperations::dragStretch (double time)
     if (! stretch.inProgress)
         return;
 
+    TrackSnapper::ItemSet excluded;
+
+    for (auto& s : stretch.snapshots)
+        excluded.insert (s.placement);
+
     const double span = stretch.grabbedEdgeTime - stretch.anchorTime;
-    const double edge = stretch.grabbedEdgeTime + (time - stretch.pressTime);
+
+    if (std::abs (span) < 1e-9)
+        return;
+
+    const double edge = getSnapper().snapTime (time - stretch.pressTime + stretch.grabbedEdgeTime, excluded);
     const double f = juce::jlimit (stretch.minFactor, stretch.maxFactor, (edge - stretch.anchorTime) / span);
 
     for (auto& s : stretch.snapshots)
@@ -550,6 +573,7 @@ void LightTrackEditorOperations::dragStretch (double time)
         s.placement->placement.markBakeStale();
     }
 
+    environment.updateContentLength();
     tell (TrackChangeKind::itemGeometryChanged);
 }
 

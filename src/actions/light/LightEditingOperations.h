@@ -11,24 +11,23 @@ class LightEffect;
 class LightTrack;
 class ProjectContext;
 
-/** The light composer's track editor operations over the model and the editor's own state:
+/** The light composer's track editor operations over the model and the editor's state:
     drops, deletes, parameter and palette edits, and the track rows. The timeline's light
-    editor owns one for the effect it was built for and forwards its gestures here. */
+    editor owns one for the effect it was built for and lends it its selection, view, snapper
+    and listeners through the environment, so lanes and operations share one of each. */
 class LightTrackEditorOperations
 {
 public:
-    LightTrackEditorOperations (ProjectContext& project, LightEffect& editedEffect, LightDragPayload& payload,
-                                AppMode mode);
-
-    bool gridSnap = false;   // snaps drops and stretches to the beat grid
+    LightTrackEditorOperations (const TrackEditorEnvironment& environment, ProjectContext& project,
+                                LightEffect& editedEffect, LightDragPayload& payload);
 
     LightEffect& getEffect() const noexcept { return effect; }
     AppMode getMode() const noexcept { return mode; }
-    TrackChangeListeners& getListeners() noexcept { return listeners; }
-    TrackItemSelection& getSelection() noexcept { return selection; }
-    TrackViewState& getView() noexcept { return view; }
-    TrackSnapper& getSnapper() noexcept { return snapper; }
-    LightDragPayload& getPayload() noexcept { return payload; }
+    TrackChangeListeners& getListeners() const noexcept { return *environment.listeners; }
+    TrackItemSelection& getSelection() const noexcept { return *environment.selection; }
+    TrackViewState& getView() const noexcept { return *environment.view; }
+    TrackSnapper& getSnapper() const noexcept { return *environment.snapper; }
+    LightDragPayload& getPayload() const noexcept { return payload; }
 
     // Drops
     /** Snaps the drop time for the payload's items as one group, the earliest at 0 or later. */
@@ -110,16 +109,11 @@ private:
     /** Whether the drop would find content for the copy. */
     bool canPlaceCopy (const CopiedLightPlacement& copy) const;
 
+    const TrackEditorEnvironment environment;
     ProjectContext& project;
     LightEffect& effect;
     LightDragPayload& payload;
     const AppMode mode;
-    SavedTrackEditorState savedView;
-    TrackTabOptions viewOptions;
-    TrackChangeListeners listeners;
-    TrackItemSelection selection;
-    TrackViewState view;
-    TrackSnapper snapper;
     StretchDrag stretch;
 };
 

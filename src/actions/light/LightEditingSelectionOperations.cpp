@@ -88,7 +88,10 @@ LightEffect* LightTrackEditorOperations::addSubEffect (LightTrack& track, double
         return nullptr;
 
     if (auto* placement = raw->getPlacement())
-        selection.select (placement, &track, false); // empties it first; tells selectionChanged
+    {
+        getSelection().select (placement, &track, false); // empties it first
+        tell (TrackChangeKind::selectionChanged);
+    }
 
     return raw->getSubEffect();
 }

@@ -138,7 +138,7 @@ TEST (LightEditingOperations, DropTimesSnapAsAGroupAndNeverStartBeforeZero)
 {
     LightEditFixture f (2);
     auto* song = f.addSongEffect ("Song", 1.0);
-    f.ops.gridSnap = true;   // beats every 0.5 s at 120 BPM, within 0.25 s at zoom 1
+    f.editor.gridSnap = true;   // beats every 0.5 s at 120 BPM, within 0.25 s at zoom 1
 
     f.payload.entries = { refItem (song->id, &f.project.lightEffects, 1.0),
                           refItem (song->id, &f.project.lightEffects, 2.0) };

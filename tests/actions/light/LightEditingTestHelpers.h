@@ -1,5 +1,6 @@
 #pragma once
 #include "actions/light/LightEditingOperations.h"
+#include "timeline/LightTrackEditor.h"
 #include "files/LightContentTree.h"
 #include "model/LightEffect.h"
 #include "model/LightEffectCollection.h"
@@ -95,7 +96,10 @@ struct LightEditFixture
     ProjectContext project;
     LightEffect* edited = nullptr;
     LightDragPayload payload;
-    LightTrackEditorOperations ops { project, *edited, payload, AppMode::lights };
+    SavedTrackEditorState savedState;
+    TrackTabOptions options;
+    LightTrackEditor editor { *edited, project, savedState, options, payload };
+    LightTrackEditorOperations& ops = editor.getOperations();
     RecordingListener projectKinds;
     EditorRecorder editorKinds;
     std::vector<UndoFocusRequest> focus;

@@ -200,7 +200,10 @@ TEST (LightPlacementActions, PastedFramePlacesOnlyIntoTheEffectThatOwnsIt)
     // Another effect has no frame with that id.
     auto* other = f.addSongEffect ("Other", 2.0);
     LightDragPayload otherPayload;
-    LightTrackEditorOperations otherOps (f.project, *other, otherPayload, AppMode::lights);
+    SavedTrackEditorState otherState;
+    TrackTabOptions otherOptions;
+    LightTrackEditor otherEditor (*other, f.project, otherState, otherOptions, otherPayload);
+    auto& otherOps = otherEditor.getOperations();
     const auto steps = f.project.undoHistory.getEditCount();
     otherOps.paste (0.0, 0);
     EXPECT_EQ (other->tracks.getTrack (0)->clips.size(), 0);
@@ -308,7 +311,7 @@ TEST (LightPlacementActions, DeleteReleasesPrivateContentOnceAndKeepsSongEffects
     f.ops.deleteSelectedPlacements();
     EXPECT_EQ (f.project.undoHistory.getUndoDescription(), "Delete Light Placements");
     EXPECT_TRUE (f.ops.getSelection().isEmpty());
-    EXPECT_EQ (f.takeEditorKinds(), std::vector<int> { 3 });
+    EXPECT_EQ (f.takeEditorKinds(), (std::vector<int> { 3, 14 })); // the editor hears the effect change
     EXPECT_EQ (f.takeProjectKinds(), effectChanged);
     EXPECT_EQ (f.edited->frames.size(), 1);
     EXPECT_EQ (f.edited->frames[0], kept);
