@@ -374,6 +374,19 @@ namespace ruler
 {
     inline const juce::Colour background = panelBackground;
     inline const juce::Colour ticks      = tick;
+    inline const juce::Colour text       = fixed::rulerText;
+    inline const juce::Colour songStart  = tick;
+    inline const juce::Colour frame      = divider;
+}
+namespace trackTopBar
+{
+    inline const juce::Colour background      = raisedBackground;
+    inline const juce::Colour section         = insetBackground;
+    inline const juce::Colour sectionTitle    = tealMuted;
+    inline const juce::Colour bottomLine      = border;
+    inline const juce::Colour label           = Theme::text;
+    inline const juce::Colour labelDisabled   = alpha (Theme::text, 0x59);
+    inline const juce::Colour playIcon        = accent;
 }
 namespace clipPreview
 {
