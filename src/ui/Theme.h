@@ -259,6 +259,17 @@ namespace rowCaption         { inline const juce::Colour text = alpha (white, 15
 namespace labelEnabled       { inline const juce::Colour text = Theme::text; }
 namespace colourSwatch       { inline const juce::Colour ring = alpha (white, 89); }
 namespace audioLane          { inline const juce::Colour wave = accent; }
+namespace trackLaneParts
+{
+    inline const juce::Colour beforeSongStart = fixed::laneBeforeSong;
+    inline const juce::Colour songStartLine   = tick;
+    inline const juce::Colour gridLine        = fixed::laneGrid;
+    inline const juce::Colour border          = divider;
+    inline const juce::Colour edgeHandle      = orange;
+    inline const juce::Colour hoveredHandle   = lightOrange;
+    inline const juce::Colour activeHandle    = brightOrange;
+    inline const juce::Colour faderBackground = insetBackground;
+}
 namespace lightTrackTitle
 {
     inline const juce::Colour background = panelBackground;
