@@ -1,6 +1,7 @@
 #include "engine/FakeAudioDevice.h"
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
+#include "model/media/AudioDecoding.h"
 #include "model/media/AudioFileData.h"
 #include "platform/Platform.h"
 #include "timeline/AudioTrackDisplay.h"
@@ -63,6 +64,11 @@ protected:
         }
         audio->sampleRate = rate;
         audio->lengthInSamples = length;
+
+        // As a decoded file has: the overview the lanes draw when zoomed out.
+        audio->thumbnail = makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+        audio->thumbnail->reset (2, rate, length);
+        audio->thumbnail->addBlock (0, audio->samples, 0, length);
 
         auto sound = std::make_unique<SoundClip>();
         sound->media.id = juce::Uuid();
