@@ -18,6 +18,7 @@ TEST (TrackPlayhead, DrawsAtThePositionOnlyWhileShownAndLetsEveryPressThrough)
     EXPECT_DOUBLE_EQ (playhead.getPosition(), -1.0);
 
     // Presses anywhere over the lanes reach the lanes under the line.
+    f.display->setVisible (true);
     EXPECT_EQ (f.display->getComponentAt (juce::Point<int> (300, 50)), &f.lane (0));
     EXPECT_FALSE (playhead.hitTest (0, 0));
 
@@ -82,9 +83,18 @@ TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
         playhead.setPosition (seconds);
     };
 
+    // The window's first paints settle before the line starts moving.
+    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+    for (int quiet = 0; quiet < 3;)
+    {
+        const int before = recorder.paints;
+        test::pumpMessages (100);
+        quiet = recorder.paints == before ? quiet + 1 : 0;
+    }
+
     report (1.0);
     ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
-    test::pumpMessages (60);
+    test::pumpMessages (100);
     ASSERT_EQ (playhead.getLineX(), 60);
 
     // 0.1 s on: the line moves from x 60 to 66 of the lanes, which start at 180.
