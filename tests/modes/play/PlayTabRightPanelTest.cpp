@@ -36,7 +36,7 @@ protected:
             pendingChooser = std::move (onResult);
         };
         panel->showDialog = [this] (CorvaneDialog::Options options) { dialogs.push_back (std::move (options)); };
-        panel->showMessage = [this] (const juce::String& title, const juce::String& message) { messages.push_back (title + "|" + message); };
+        panel->showMessage = [this] (const juce::String& title, const juce::String& message) { messages.add (title + "|" + message); };
     }
 
     void TearDown() override
@@ -225,7 +225,9 @@ TEST_F (PlayTabRightPanelTest, AFailedWriteSaysSoLeavesTheOldFileAndKeepsTheReco
         EXPECT_EQ (messages[0], "Save Failed|Could not save the recording to:\n" + c.chosen.getFullPathName());
         EXPECT_TRUE (panel->hasUnsavedRecording());
         if (c.untouched != juce::File())
+        {
             EXPECT_EQ (c.untouched.loadFileAsString(), c.text);
+        }
     }
 
     chmod (locked.getFullPathName().toRawUTF8(), 0755);
