@@ -80,8 +80,12 @@ bool PlayLaunchpadTab::helperOn() const
 void PlayLaunchpadTab::applySpeed()
 {
     // The sound player clamps to 0.25 .. 4 itself; the light player takes any positive speed.
-    soundPlayer.setSpeed (ProjectContext::clampSpeed (project->playingSongSpeed));
-    lightPlayer.setSpeed (project->playingSongSpeed);
+    const auto stored = project->playingSongSpeed;
+    soundPlayer.setSpeed (ProjectContext::clampSpeed (stored));
+
+    // A damaged file's speed that is no number would stop the light clock for good.
+    if (std::isfinite (stored))
+        lightPlayer.setSpeed (stored);
 }
 
 void PlayLaunchpadTab::lightingChanged (LaunchpadButtonCode)

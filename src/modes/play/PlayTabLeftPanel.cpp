@@ -231,7 +231,10 @@ void PlayTabLeftPanel::resized()
     const int W = getWidth();
     const int H = getHeight();
 
-    const int cw = juce::jmin (W - 44, 400);
+    if (W <= 0 || H <= 0)
+        return;
+
+    const int cw = juce::jmax (0, juce::jmin (W - 44, 400));
     const int x0 = W / 2 - cw / 2;
 
     // Gaps and button heights give up space in this order when the panel is short.
@@ -355,10 +358,11 @@ void PlayTabLeftPanel::paint (juce::Graphics& g)
     g.setFont (makeUiFont (4, 14.0f));
     g.drawText ("Correction milliseconds", areas.correctionCaption, juce::Justification::centredLeft, true);
 
-    const auto ms = project->playHelperCorrectionMs;
+    // A value from a damaged file must not overflow the conversion.
+    const auto ms = std::isfinite (project->playHelperCorrectionMs) ? project->playHelperCorrectionMs : 0.0;
     g.setColour (titleColour);
     g.setFont (makeUiFont (5, 12.0f));
-    g.drawText (juce::String ((juce::int64) ms) + "MS", areas.correctionValue, juce::Justification::centredRight, false);
+    g.drawText (juce::String ((juce::int64) juce::jlimit (-1.0e9, 1.0e9, ms)) + "MS", areas.correctionValue, juce::Justification::centredRight, false);
 
     const auto level = getHelpLevel (ms);
     g.setColour (level.colour);

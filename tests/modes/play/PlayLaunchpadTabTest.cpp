@@ -130,37 +130,32 @@ TEST_F (PlayLaunchpadTabTest, SettingsThatChangeTheRulesRewindAndOthersDoNot)
     struct Case
     {
         const char* name;
-        std::function<void()> change;
+        std::function<void()> before, change;
         bool rewinds;
     };
 
     const Case cases[] = {
-        { "don't advance on", [&] { project.dontAdvanceOnMistake = true; }, true },
-        { "don't advance off", [&] { project.dontAdvanceOnMistake = false; }, false },
-        { "helper 0 to 50", [&] { project.playHelperCorrectionMs = 50.0; }, true },
-        { "helper 50 to 100", [&] { project.playHelperCorrectionMs = 100.0; }, false },
-        { "helper 100 to 0", [&] { project.playHelperCorrectionMs = 0.0; }, true },
-        { "light pressed", [&] { project.lightPressedButtons = true; }, false },
+        { "don't advance on", [&] { project.dontAdvanceOnMistake = false; }, [&] { project.dontAdvanceOnMistake = true; }, true },
+        { "don't advance off", [&] { project.dontAdvanceOnMistake = true; }, [&] { project.dontAdvanceOnMistake = false; }, false },
+        { "helper 0 to 50", [&] { project.playHelperCorrectionMs = 0.0; }, [&] { project.playHelperCorrectionMs = 50.0; }, true },
+        { "helper 50 to 100", [&] { project.playHelperCorrectionMs = 50.0; }, [&] { project.playHelperCorrectionMs = 100.0; }, false },
+        { "helper 100 to 0", [&] { project.playHelperCorrectionMs = 100.0; }, [&] { project.playHelperCorrectionMs = 0.0; }, true },
+        { "light pressed", [] {}, [&] { project.lightPressedButtons = true; }, false },
     };
 
-    // Each case starts with a counted press, so the progress is valid.
-    project.dontAdvanceOnMistake = true;
-    project.broadcastChange (11);
-
+    // A rewind puts pad (1, 1) back on a; a press moves it on to a2.
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        const bool wasOn = project.dontAdvanceOnMistake;
-        project.dontAdvanceOnMistake = true;
-        if (! wasOn)
-            project.broadcastChange (11);
+        c.before();
+        project.broadcastChange (11);
         tab().rewind();
-        tap (2);
-        ASSERT_TRUE (tab().isProgressValid());
+        tap (1);
+        ASSERT_EQ (activeClipOf (1), a2);
 
         c.change();
         project.broadcastChange (11);
-        EXPECT_EQ (! tab().isProgressValid(), c.rewinds);
+        EXPECT_EQ (activeClipOf (1) == a, c.rewinds);
     }
 
     // Retry rewinds.

@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <iostream>
 
@@ -99,6 +100,40 @@ std::vector<float> readLeft (const juce::File& file, double& rate)
     return { buffer.getReadPointer (0), buffer.getReadPointer (0) + buffer.getNumSamples() };
 }
 
+/** Counts the samples the device has asked for; registered after the players, so at any moment
+    on the message thread it tells where the next block a new voice can join begins. */
+struct SampleCounter : juce::AudioIODeviceCallback
+{
+    void audioDeviceIOCallbackWithContext (const float* const*, int, float* const*, int, int numSamples,
+                                           const juce::AudioIODeviceCallbackContext&) override
+    {
+        samples.fetch_add (numSamples);
+    }
+    void audioDeviceAboutToStart (juce::AudioIODevice*) override {}
+    void audioDeviceStopped() override {}
+
+    std::atomic<juce::int64> samples { 0 };
+};
+
+/** Notes the device position at the moment each note's light starts: the router starts a clip's
+    light right after its sound, on the message thread. */
+struct NoteStartWatch : LaunchpadState::LightingListener
+{
+    NoteStartWatch (LaunchpadController& c, SampleCounter& s) : controller (c), counter (s) {}
+
+    void lightingChanged (LaunchpadButtonCode button) override
+    {
+        for (int k = 0; k < numNotes; ++k)
+            if (button == lightPadOf (k) && starts[(size_t) k] < 0
+                && controller.getState().getLed (button.x, button.y).colour == noteColour (k))
+                starts[(size_t) k] = counter.samples.load();
+    }
+
+    LaunchpadController& controller;
+    SampleCounter& counter;
+    std::vector<juce::int64> starts = std::vector<juce::int64> (numNotes, -1);
+};
+
 } // namespace
 
 /** A whole cover as a user makes and plays it: a song is loaded, cut into clips on the timeline,
@@ -132,6 +167,7 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
         ASSERT_NE (services().getDeviceManager().getCurrentAudioDevice(), nullptr);
     }
 
+    SampleCounter counter;
     auto* device = services().getDeviceManager().getCurrentAudioDevice();
     const auto period = device->getCurrentBufferSizeSamples();
     const auto deviceRate = device->getCurrentSampleRate();
@@ -205,6 +241,11 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
     midi::InMemoryMidiBackend backend;
     LaunchpadSimulator pad (backend, LaunchpadModelTypes::mk2, false);
     LaunchpadDeviceManager manager (backend, LaunchpadDeviceManager::ProbeTimer::manual);
+    struct DetachOnExit
+    {
+        LaunchpadDevice& device;
+        ~DetachOnExit() { device.attach (nullptr); }
+    } detachOnExit { project.launchpad.getDevice() };
 
     project.playHelperCorrectionMs = 50.0;
     auto page = std::make_unique<PlayTab> (project);
@@ -220,6 +261,16 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
         tab.isShowingOverride = [] { return true; };
     }
     page->modeShown();
+
+    services().getDeviceManager().addAudioCallback (&counter);
+    NoteStartWatch watch { project.launchpad, counter };
+    project.launchpad.addLightingListener (&watch);
+    struct StopWatching
+    {
+        std::function<void()> fn;
+        ~StopWatching() { fn(); }
+    } stopWatching { [&] { project.launchpad.removeLightingListener (&watch);
+                           services().getDeviceManager().removeAudioCallback (&counter); } };
 
     project.launchpad.getDevice().attach (&manager);
     finishScan (manager);
@@ -256,18 +307,19 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
     pumpUntilMs (juce::Time::getMillisecondCounterHiRes() + 200);
     ASSERT_EQ (recorderPanel.getState(), PlayTabRightPanel::recording);
 
-    // 8. The performance, in ms after the first press: note 1 30 ms early, note 2 30 ms late,
-    //    page 2 selected before note 3.
+    // 8. The performance, in ms after the first press: note 1 30 ms early, page 2 selected before
+    //    note 3, note 5 30 ms late. The others come 10 ms early, so the helper holds each for its
+    //    beat: a late press would set the helper's clock back to the beat at the press.
     const auto selectPage2 = project.launchpad.getBindingPages().getPageSelectButtons()[1].button;
     struct Step { double atMs; int x, y; bool down; };
     const Step steps[] = {
         { 0, 1, 1, true },    { 100, 1, 1, false },
         { 470, 2, 1, true },  { 570, 2, 1, false },
-        { 1030, 3, 1, true }, { 1130, 3, 1, false },
+        { 990, 3, 1, true },  { 1090, 3, 1, false },
         { 1300, selectPage2.x, selectPage2.y, true }, { 1350, selectPage2.x, selectPage2.y, false },
-        { 1500, 1, 1, true }, { 1600, 1, 1, false },
-        { 2000, 2, 1, true }, { 2100, 2, 1, false },
-        { 2500, 3, 1, true }, { 2600, 3, 1, false },
+        { 1490, 1, 1, true }, { 1590, 1, 1, false },
+        { 1990, 2, 1, true }, { 2090, 2, 1, false },
+        { 2530, 3, 1, true }, { 2630, 3, 1, false },
     };
 
     const auto t0 = juce::Time::getMillisecondCounterHiRes() + 100;
@@ -319,31 +371,43 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
         from = onset + noteSamples;
     }
 
-    // Timing error: each note's onset against its beat, measured from the first note.
+    // Timing error: each note's onset against its beat, measured from the first note; split into
+    // the helper's part (when it started the clip, on the device's clock) and the audio path's
+    // part (from that start to the clip's first sample).
     std::vector<int> errors;
-    juce::String figures;
+    juce::String figures, helperFigures, pathFigures;
+    int worstPath = 0;
     for (int k = 1; k < numNotes; ++k)
     {
         const auto expected = (int) std::lround ((beatOf (k) - beatOf (0)) * songRate);
         errors.push_back (onsets[(size_t) k] - onsets[0] - expected);
         figures << errors.back() << " ";
+
+        ASSERT_GE (watch.starts[(size_t) k], 0);
+        const auto started = (int) (watch.starts[(size_t) k] - watch.starts[0]);
+        helperFigures << (started - expected) << " ";
+        const auto path = (onsets[(size_t) k] - onsets[0]) - started;
+        pathFigures << path << " ";
+        worstPath = juce::jmax (worstPath, std::abs (path));
     }
 
     int worst = 0;
     for (auto e : errors)
         worst = juce::jmax (worst, std::abs (e));
 
-    std::cout << "play helper timing error, samples, notes 1-5 (1 early, 2 late, 3 after a page switch): " << figures
-              << "(worst " << worst << ", device period " << period << ", " << (onJack ? "JACK" : "silent device") << ")"
-              << std::endl;
+    std::cout << "play helper timing error, samples, notes 1-5 (1 30 ms early, 3 after a page switch, 5 30 ms late): "
+              << figures << "(worst " << worst << "); of it the helper's start against the beat: " << helperFigures
+              << "and start to first sample: " << pathFigures << "(worst " << worstPath << "); device period " << period
+              << ", " << (onJack ? "JACK" : "silent device") << std::endl;
     RecordProperty ("helperTimingErrorWorstSamples", worst);
+    RecordProperty ("startToFirstSampleWorstSamples", worstPath);
     RecordProperty ("devicePeriodSamples", period);
 
     // The early press sounded on its beat, not 30 ms early; the late one found its note started
     // on the beat, not 30 ms late. Beyond that the figure is reported: a loaded machine may be late.
     const auto ms20 = (int) (0.020 * songRate);
     EXPECT_GT (errors[0], -ms20) << "the early press was held for its beat";
-    EXPECT_LT (errors[1], ms20) << "the helper started the late press's beat on time";
+    EXPECT_LT (errors[4], ms20) << "the helper started the late press's beat on time";
 
     for (int k = 0; k < numNotes; ++k)
         EXPECT_TRUE (lightSeen[(size_t) k]) << "note " << k << "'s light on the Launchpad";
