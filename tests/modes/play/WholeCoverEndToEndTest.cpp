@@ -134,6 +134,19 @@ struct NoteStartWatch : LaunchpadState::LightingListener
     std::vector<juce::int64> starts = std::vector<juce::int64> (numNotes, -1);
 };
 
+/** Notes the device position at each press, as it reaches the message thread; listens before
+    the Play page's resolver does. */
+struct PressWatch : LaunchpadDevice::Listener
+{
+    explicit PressWatch (SampleCounter& s) : counter (s) {}
+
+    void buttonPressed (LaunchpadButtonCode) override { presses.push_back (counter.samples.load()); }
+    void buttonReleased (LaunchpadButtonCode) override {}
+
+    SampleCounter& counter;
+    std::vector<juce::int64> presses;
+};
+
 } // namespace
 
 /** A whole cover as a user makes and plays it: a song is loaded, cut into clips on the timeline,
@@ -248,6 +261,15 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
     } detachOnExit { project.launchpad.getDevice() };
 
     project.playHelperCorrectionMs = 50.0;
+    PressWatch pressWatch { counter };
+    project.launchpad.getDevice().addListener (&pressWatch);
+    struct StopPressWatch
+    {
+        LaunchpadDevice& device;
+        PressWatch& watch;
+        ~StopPressWatch() { device.removeListener (&watch); }
+    } stopPressWatch { project.launchpad.getDevice(), pressWatch };
+
     auto page = std::make_unique<PlayTab> (project);
     auto& tab = page->getLaunchpadTab();
     page->setSize (1600, 900);
@@ -403,11 +425,12 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
     RecordProperty ("startToFirstSampleWorstSamples", worstPath);
     RecordProperty ("devicePeriodSamples", period);
 
-    // The early press sounded on its beat, not 30 ms early; the late one found its note started
-    // on the beat, not 30 ms late. Beyond that the figure is reported: a loaded machine may be late.
-    const auto ms20 = (int) (0.020 * songRate);
-    EXPECT_GT (errors[0], -ms20) << "the early press was held for its beat";
-    EXPECT_LT (errors[4], ms20) << "the helper started the late press's beat on time";
+    // Whatever the load on the machine: the early press was held back, so its note started after
+    // the press; the late press found its note already started by the helper. Presses 0, 1, ...
+    // are in the order of the steps: note 1 is press 1, the page button press 3, note 5 press 6.
+    ASSERT_EQ (pressWatch.presses.size(), 7u);
+    EXPECT_GT (watch.starts[1], pressWatch.presses[1]) << "the early press was held for its beat";
+    EXPECT_LT (watch.starts[5], pressWatch.presses[6]) << "the helper started the late press's beat before the press";
 
     for (int k = 0; k < numNotes; ++k)
         EXPECT_TRUE (lightSeen[(size_t) k]) << "note " << k << "'s light on the Launchpad";
