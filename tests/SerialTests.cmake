@@ -1,5 +1,6 @@
 # Included by ctest after the discovered tests are defined.
 set_tests_properties("PadToSoundEndToEndTest.PadPressPlaysTheClipOnTheJackDeviceAndLightsThePad"
+                     "WholeCoverEndToEndTest.AWholeCoverIsMadeSavedReopenedPlayedAndRecorded"
                      PROPERTIES RUN_SERIAL TRUE)
 # Compares pictures of the whole screen: no other test's window may appear meanwhile.
 set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAsItWas"

@@ -1,11 +1,13 @@
 #include "app/startup/AppController.h"
 
 #include "app/AppIcon.h"
+#include "app/mainwindow/MainComponent.h"
 #include "app/startup/CommandLine.h"
 #include "engine/AudioServices.h"
 #include "files/ProjectInspection.h"
 #include "files/ProjectSaveLoad.h"
 #include "model/ProjectContext.h"
+#include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
 
 namespace corvane
@@ -420,6 +422,28 @@ juce::String AppController::getProjectName (const ProjectContext& project, const
 }
 
 void AppController::checkUnsavedChanges (std::function<void()> action)
+{
+    // A recording lives only in memory: closing the project would lose it without a word.
+    auto* mainComponent = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
+    auto* playTab = mainComponent != nullptr ? dynamic_cast<PlayTab*> (mainComponent->getPage ((int) AppMode::play)) : nullptr;
+
+    if (playTab != nullptr && playTab->hasUnsavedRecording())
+    {
+        showDialog (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Unsaved Recording",
+                                                      "The recording on the Play page has not been saved. "
+                                                      "Do you want to discard it?")
+                                   .withButton ("Discard", guarded (this, [action] (AppController& self)
+                                   {
+                                       self.checkUnsavedProjectChanges (action);
+                                   }))
+                                   .withDismissButton ("Cancel")));
+        return;
+    }
+
+    checkUnsavedProjectChanges (std::move (action));
+}
+
+void AppController::checkUnsavedProjectChanges (std::function<void()> action)
 {
     if (currentProject == nullptr || ! currentProject->undoHistory.hasUnsavedChanges())
     {

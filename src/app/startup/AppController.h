@@ -95,6 +95,7 @@ public:
     bool wasIntroShown() const noexcept                 { return introShown; }
 
 private:
+    void checkUnsavedProjectChanges (std::function<void()> action);
     void launchDefaultChooser (const ChooserRequest&, std::function<void (const juce::File&)>);
     void saveAsChosen (juce::File chosen, std::function<void (bool)> onDone);
     void writeProjectAs (const juce::File& target, std::function<void (bool)> onDone);
