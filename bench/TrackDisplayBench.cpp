@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <stdexcept>
 
 namespace
 {
@@ -48,6 +49,9 @@ struct ThreeTrackSong
         editor.getView().setViewportBounds ({ 0, 0, width, height });
         editor.getView().updateContentLength();
         display.setBounds (0, 0, width, height);
+        project.broadcastChange (ProjectChangeKind::tracksChanged);   // the rows of the new tracks
+        if (display.getNumRows() != 3)
+            throw std::runtime_error ("the display shows no rows");
     }
 
     static std::shared_ptr<AudioFileData> makeSong()
