@@ -4,6 +4,7 @@
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
+#include "modes/create/SampleTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
 #include "ui/Theme.h"
@@ -59,8 +60,8 @@ MainComponent::MainComponent (ProjectContext& p)
 
     if (autoSamplingTab != nullptr)
     {
-        autoSamplingOverlay.setUncoveredComponent (&autoSamplingTab->getComponent());
-        autoSamplingOverlay.onClick = [this] { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
+        autoSamplingOverlay.tab = autoSamplingTab;
+        autoSamplingOverlay.onMouseDown = [this] (const juce::MouseEvent&) { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
         autoSamplingTab->onRunStateChanged = [this] (int runState) { autoSamplingStateChanged (runState); };
     }
 
@@ -118,6 +119,9 @@ MainComponent::~MainComponent()
     if (autoSamplingTab != nullptr)
         autoSamplingTab->onRunStateChanged = nullptr;
 
+    autoSamplingOverlay.tab = nullptr;
+    autoSamplingTab = nullptr;
+
     settingsOverlay.reset();
     contentArea.currentPage = nullptr;
     pages.clear();
@@ -126,7 +130,9 @@ MainComponent::~MainComponent()
 void MainComponent::buildPages()
 {
     // Each mode shows a plain page until its own page is built.
-    for (int mode = 0; mode < numAppModes; ++mode)
+    pages[(int) AppMode::sample] = std::make_unique<SampleTab> (*project);
+
+    for (int mode = 1; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
 
     for (auto& [mode, page] : pages)
@@ -163,6 +169,13 @@ void MainComponent::switchMode (int mode)
 
     if (page == nullptr)
         return;
+
+    // A running auto sampling keeps its page until it is stopped.
+    if (autoSamplingActive && page != contentArea.currentPage)
+    {
+        modeBar.setMode (currentMode);
+        return;
+    }
 
     currentMode = mode;
     project->activeMode = (AppMode) mode;
