@@ -1,5 +1,6 @@
 #include "app/mainwindow/MainComponent.h"
 #include "modes/create/SampleTab.h"
+#include "ui/FloatingPanel.h"
 #include "../../engine/FakeAudioDevice.h"
 #include "model/ProjectContext.h"
 #include "support/TestSupport.h"

@@ -92,8 +92,13 @@ TEST_F (SampleTabTest, ListsAudioFilesAndFoldersOnly)
     folder.getChildFile ("loops.wav").createDirectory();
 
     auto& tab = build();
-    EXPECT_EQ (namesOf (tab.getBrowser().getEntries()),
-               juce::StringArray ({ "loops.wav", "b.ogg", "song.flac", "take.WAV", "Take.wav", "x.aiff" }));
+    const auto names = namesOf (tab.getBrowser().getEntries());
+    ASSERT_EQ (names.size(), 6);
+    EXPECT_EQ (names[0], "loops.wav");   // a folder named like audio, listed as a folder
+    EXPECT_EQ (names[1], "b.ogg");
+    EXPECT_EQ (names[2], "song.flac");
+    EXPECT_TRUE (names.contains ("take.WAV") && names.contains ("Take.wav"));   // two files on Linux
+    EXPECT_EQ (names[5], "x.aiff");
     EXPECT_TRUE (tab.getBrowser().isFolderRow (0));
     EXPECT_EQ (project.sampleTabDirectory, folder.getFullPathName());
 
@@ -273,16 +278,17 @@ TEST_F (SampleTabTest, EndToEndDropThenAutoSampleWithLaunchpadPresses)
     editor.setCursor (track, 1.0);
     auto& sampler = *tab.getAutoSamplingTab();
     ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::ready);
-    sampler.getOffsetSlider().setValue (20.0, juce::sendNotificationSync);
-    sampler.getCountdownSwitch().triggerClick();
-    sampler.getStartButton().triggerClick();
-    ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::running);
-
     constexpr int blockSize = 512;
     constexpr double rate = 48000.0;
     auto& playback = sampler.getPlayback();
     playback.prepareToPlay (blockSize, rate);
     playback.handleUpdateNowIfNeeded();
+    sampler.getOffsetSlider().setValue (20.0, juce::sendNotificationSync);
+    sampler.getCountdownSwitch().triggerClick();
+    sampler.getStartButton().triggerClick();
+    ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::running);
+    ASSERT_NEAR (playback.getPositionSeconds(), 1.0, 1.0e-9);
+
     const double blockSeconds = blockSize / rate;
     juce::AudioBuffer<float> block (2, blockSize);
     double lastBlockMs = clockMs;

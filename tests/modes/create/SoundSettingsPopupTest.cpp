@@ -175,7 +175,9 @@ TEST_F (SoundSettingsPopupTest, FieldCommitsClampOneStepAndUndoRestoresEachClip)
         EXPECT_EQ (a->trigger.soundFadeInMs, c.stored);
         EXPECT_EQ (b->trigger.soundFadeInMs, c.stored);
         if (c.commits)
+        {
             EXPECT_EQ (um.getUndoDescription(), "Sound Fade In");
+        }
         EXPECT_FALSE (popup.getFadeInField().mixed);
     }
 
@@ -259,7 +261,7 @@ TEST_F (SoundSettingsPopupTest, ProjectChangesReloadOrClose)
     EXPECT_EQ (popup.refreshes, 1);
 
     // A clip gone: the popup closes on the next turn, without showing a reduced set.
-    auto removed = f.project.tracks.getTrack (0)->removeClip (b);
+    f.project.tracks.getTrack (0)->removeClip (b).reset();
     f.project.broadcastChange (ProjectChangeKind::clipsRemoved);
     EXPECT_TRUE (isOpen());
     pumpMessages (5);
