@@ -117,8 +117,9 @@ namespace
         device.addListener (&timer);   // after the tab: it hears the press once the cut is done
 
         sampleEditor.setCursor (*track, 0.0);
-        tab.getCountdownSwitch().triggerClick();
-        tab.getStartButton().triggerClick();
+        // Clicked at once (a posted click would wait for the message loop).
+        tab.getCountdownSwitch().setToggleState (false, juce::sendNotificationSync);
+        tab.getStartButton().onClick();
         auto& playback = tab.getPlayback();
         playback.prepareToPlay (blockSize, rate);
         playback.handleUpdateNowIfNeeded();

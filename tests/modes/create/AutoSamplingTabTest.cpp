@@ -1,4 +1,5 @@
 #include "app/mainwindow/AutoSamplingOverlay.h"
+#include "ClickNow.h"
 #include "modes/create/AutoSamplingTab.h"
 #include "../../actions/SoundEditTestHelpers.h"
 #include "../../engine/FakeAudioDevice.h"
@@ -58,8 +59,8 @@ protected:
     void startWithoutCountdown()
     {
         if (tab->getCountdownSwitch().getToggleState())
-            tab->getCountdownSwitch().triggerClick();
-        tab->getStartButton().triggerClick();
+            clickNow (tab->getCountdownSwitch());
+        clickNow (tab->getStartButton());
     }
 
     static constexpr int blockSize = 256;
@@ -117,7 +118,7 @@ TEST_F (AutoSamplingTabTest, CountdownRunsThreeStepsThenPlaysAndStopReturnsToRea
     samplePlayback->play();
     states.clear();
 
-    tab->getStartButton().triggerClick();
+    clickNow (tab->getStartButton());
     EXPECT_FALSE (samplePlayback->isPlaying());   // the page's playback makes way
     EXPECT_EQ (tab->getRunState(), AutoSamplingTab::countdown);
     EXPECT_EQ (tab->getStartButton().getLabel(), "Stop");
@@ -143,7 +144,7 @@ TEST_F (AutoSamplingTabTest, CountdownRunsThreeStepsThenPlaysAndStopReturnsToRea
     EXPECT_EQ (tab->getRunState(), AutoSamplingTab::running);
     EXPECT_EQ (tab->getStartButton().getLabel(), "Stop");
 
-    tab->getStartButton().triggerClick();
+    clickNow (tab->getStartButton());
     EXPECT_EQ (tab->getRunState(), AutoSamplingTab::ready);
     EXPECT_EQ (states, (std::vector<int> { 2, 3, 1 }));
 }
@@ -213,7 +214,7 @@ TEST_F (AutoSamplingTabTest, AnOffsetBelowZeroIsCutAtZeroAndNoTrackCutsNothing)
 
     // Not running: a press cuts nothing.
     tab->getOffsetSlider().setValue (0.0, juce::sendNotificationSync);
-    tab->getStartButton().triggerClick();
+    clickNow (tab->getStartButton());
     tab->cutAtPlayhead();
     EXPECT_TRUE (cutTimes (0).empty());
 }
@@ -227,7 +228,7 @@ TEST_F (AutoSamplingTabTest, RemovesOnlyCutsThatExistedBeforeStartAsThePlayheadP
     index.cutAt (track (0), 3.0);
     ASSERT_EQ (cutTimes (0), (std::vector<double> { 1.0, 3.0 }));
 
-    tab->getRemoveCutsSwitch().triggerClick();
+    clickNow (tab->getRemoveCutsSwitch());
     startWithoutCountdown();
     EXPECT_EQ (tab->getExistingCuts(), (std::vector<double> { 1.0, 3.0 }));
     EXPECT_TRUE (tab->isExistingCut (3.00005));

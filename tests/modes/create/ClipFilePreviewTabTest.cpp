@@ -1,4 +1,5 @@
 #include "modes/create/ClipFilePreviewTab.h"
+#include "ClickNow.h"
 #include "../../model/media/MediaTestSupport.h"
 #include "../../ui/UiTestHelpers.h"
 #include "platform/Platform.h"
@@ -113,7 +114,7 @@ TEST_F (ClipFilePreviewTabTest, PlaysFromTheStartOrTheClickedPointAndTracksThePo
     preview->showFile (song.getFullPathName());
     waitForLoads();
 
-    preview->getPlayButton().triggerClick();
+    clickNow (preview->getPlayButton());
     EXPECT_TRUE (preview->isPlaying());
     EXPECT_NE (preview->getVoiceId(), 0u);
     EXPECT_TRUE (preview->getPlayer().isVoiceActive (preview->getVoiceId()));

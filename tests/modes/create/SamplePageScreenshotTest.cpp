@@ -1,4 +1,5 @@
 #include "app/mainwindow/MainComponent.h"
+#include "ClickNow.h"
 #include "modes/create/SampleTab.h"
 #include "ui/FloatingPanel.h"
 #include "../../engine/FakeAudioDevice.h"
@@ -106,13 +107,13 @@ TEST_F (SamplePageScreenshotTest, WritesPicturesOfThePage)
     FloatingPanel::getOpenPanelHolder().reset();
 
     // Auto sampling counting down.
-    sampler->getStartButton().triggerClick();
+    clickNow (sampler->getStartButton());
     ASSERT_EQ (sampler->getRunState(), AutoSamplingTab::countdown);
     sampler->timerCallback();
     EXPECT_TRUE (main->getAutoSamplingOverlay().isVisible());
     EXPECT_TRUE (saveImageAsPng (paintComponent (*main), out.getChildFile ("sample-page-countdown.png")));
 
-    sampler->getStartButton().triggerClick();
+    clickNow (sampler->getStartButton());
     main.reset();
 }
 } // namespace corvane::test

@@ -1,4 +1,5 @@
 #include "app/mainwindow/MainComponent.h"
+#include "ClickNow.h"
 #include "modes/create/SampleTab.h"
 #include "modes/create/SoundSettingsPopup.h"
 #include "launchpad/LaunchpadDeviceManager.h"
@@ -232,8 +233,8 @@ TEST_F (SampleTabTest, TheMainWindowHostsThePageAndARunBlocksModeSwitches)
     sound->end = 20.0;
     track->addClip (project.mediaCache.addToPool (std::move (sound)), 0.0);
     sample->getTrackEditor().setCursor (*track, 0.0);
-    sampler->getCountdownSwitch().triggerClick();
-    sampler->getStartButton().triggerClick();
+    clickNow (sampler->getCountdownSwitch());
+    clickNow (sampler->getStartButton());
     ASSERT_EQ (sampler->getRunState(), AutoSamplingTab::running);
     EXPECT_TRUE (main->getAutoSamplingOverlay().isVisible());
     EXPECT_TRUE (main->isInputBlocked());
@@ -242,7 +243,7 @@ TEST_F (SampleTabTest, TheMainWindowHostsThePageAndARunBlocksModeSwitches)
     EXPECT_EQ (main->getCurrentMode(), 0);
     EXPECT_EQ (main->getModeBar().getSelectedMode(), 0);
 
-    sampler->getStartButton().triggerClick();
+    clickNow (sampler->getStartButton());
     EXPECT_FALSE (main->getAutoSamplingOverlay().isVisible());
     main->switchMode (2);
     EXPECT_EQ (main->getCurrentMode(), 2);
@@ -284,8 +285,8 @@ TEST_F (SampleTabTest, EndToEndDropThenAutoSampleWithLaunchpadPresses)
     playback.prepareToPlay (blockSize, rate);
     playback.handleUpdateNowIfNeeded();
     sampler.getOffsetSlider().setValue (20.0, juce::sendNotificationSync);
-    sampler.getCountdownSwitch().triggerClick();
-    sampler.getStartButton().triggerClick();
+    clickNow (sampler.getCountdownSwitch());
+    clickNow (sampler.getStartButton());
     ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::running);
     ASSERT_NEAR (playback.getPositionSeconds(), 1.0, 1.0e-9);
 
@@ -330,7 +331,7 @@ TEST_F (SampleTabTest, EndToEndDropThenAutoSampleWithLaunchpadPresses)
     EXPECT_EQ (track.clips.size(), (int) std::size (pressTimes) + 1);
 
     // Stop: the presses cut nothing more.
-    sampler.getStartButton().triggerClick();
+    clickNow (sampler.getStartButton());
     pad.press (1, 1);
     deliverPostedMessages();
     EXPECT_EQ (track.clips.size(), (int) std::size (pressTimes) + 1);

@@ -1,4 +1,5 @@
 #include "actions/ClipTriggerActions.h"
+#include "ClickNow.h"
 #include "modes/create/SoundSettingsPopup.h"
 #include "../../actions/SoundEditTestHelpers.h"
 #include "support/TestSupport.h"
@@ -124,7 +125,7 @@ TEST_F (SoundSettingsPopupTest, MixedSwitchTurnsOnForAllInOneStep)
     EXPECT_FALSE (toggle.getToggleState());
     EXPECT_FALSE (popup.getWhileHeldSwitch().isMixed());
 
-    toggle.triggerClick();
+    clickNow (toggle);
     EXPECT_FALSE (toggle.isMixed());
     EXPECT_TRUE (a->trigger.stopOtherSounds);
     EXPECT_TRUE (b->trigger.stopOtherSounds);
@@ -136,7 +137,7 @@ TEST_F (SoundSettingsPopupTest, MixedSwitchTurnsOnForAllInOneStep)
 
     // Held-while switch on a single clip.
     f.project.undoHistory.getUndoManager().redo();
-    popup.getWhileHeldSwitch().triggerClick();
+    clickNow (popup.getWhileHeldSwitch());
     EXPECT_TRUE (a->trigger.soundOnlyWhileHeld && b->trigger.soundOnlyWhileHeld);
     EXPECT_EQ (f.project.undoHistory.getUndoManager().getUndoDescription(), "Sound Trigger Mode");
 }
