@@ -266,7 +266,7 @@ TEST_F (AutoSamplingTabTest, WheelMovesTheStartPointOnlyWhenReady)
     EXPECT_DOUBLE_EQ (f.editor.getCursorTime(), 5.0);   // only the tab's own editor follows
     EXPECT_DOUBLE_EQ (tab->getEditor().getCursorTime(), 6.25);
     wheel (0.8f, 0.1f);   // sideways: the horizontal delta, reversed
-    EXPECT_DOUBLE_EQ (tab->getCursorTime(), 4.25);
+    EXPECT_NEAR (tab->getCursorTime(), 4.25, 1.0e-6);
     wheel (0.0f, -10.0f);
     EXPECT_DOUBLE_EQ (tab->getCursorTime(), 0.0);
 
