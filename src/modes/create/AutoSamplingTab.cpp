@@ -112,7 +112,12 @@ AutoSamplingTab::AutoSamplingTab (ProjectContext& p, DragPayload& payload, Track
     for (auto* c : std::initializer_list<juce::Component*> { &titleLabel, &selectedTrackLabel, &removeCutsToggle, &removeCutsLabel,
                                                              &countdownToggle, &countdownLabel, &speedSlider, &speedCaption,
                                                              &offsetSlider, &offsetCaption, &startButton, &hintLabel, &statusLabel })
+    {
+        // Mouse controls: the keyboard stays with the window's commands.
+        c->setWantsKeyboardFocus (false);
+        c->setMouseClickGrabsKeyboardFocus (false);
         addAndMakeVisible (c);
+    }
 
     updateSelectedTrackLabel();
     setRunState (idle);

@@ -97,6 +97,8 @@ ClipFilePreviewTab::ClipFilePreviewTab()
         else
             startPreview (0.0);
     };
+    playButton.setWantsKeyboardFocus (false);
+    playButton.setMouseClickGrabsKeyboardFocus (false);
     addChildComponent (playButton);
 }
 
