@@ -23,6 +23,7 @@ namespace
         label.setColour (juce::Label::textColourId, colour);
         label.setColour (juce::Label::backgroundColourId, juce::Colours::transparentBlack);
         label.setBorderSize ({});
+        label.setMinimumHorizontalScale (1.0f);
         label.setInterceptsMouseClicks (false, false);
     }
 
