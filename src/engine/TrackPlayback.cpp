@@ -89,6 +89,7 @@ void TrackPlayback::play()
             const juce::ScopedLock sl (voiceLock);
             renderPosition = (double) samples;
             position = samples;
+            blockClockMs = -1.0;
         }
 
         hasClockReference = false;
@@ -135,6 +136,7 @@ void TrackPlayback::seek (double seconds)
         const juce::ScopedLock sl (voiceLock);
         renderPosition = (double) samples;
         position = samples;
+        blockClockMs = -1.0;
     }
 
     hasClockReference = false;
@@ -190,6 +192,25 @@ double TrackPlayback::getOutputLatencySeconds() const
 double TrackPlayback::getAudiblePosition() const
 {
     return juce::jmax (getPositionSeconds() - getOutputLatencySeconds(), 0.0);
+}
+
+double TrackPlayback::getAudiblePositionNow() const
+{
+    const auto rate = getSampleRate();
+    double renderedSeconds = 0.0, blockMs = -1.0;
+
+    {
+        const juce::ScopedLock sl (voiceLock);
+        renderedSeconds = rate > 0.0 ? (double) position.load() / rate : 0.0;
+        blockMs = blockClockMs;
+    }
+
+    auto elapsed = 0.0;
+
+    if (blockMs >= 0.0 && playing.load() && rate > 0.0)
+        elapsed = juce::jlimit (0.0, getBlockSize() / rate, (platform::getMillisecondCounterHiRes() - blockMs) * 0.001);
+
+    return juce::jmax (renderedSeconds - getOutputLatencySeconds() + elapsed * getSpeed(), 0.0);
 }
 
 double TrackPlayback::getAudibleSmoothedPosition() const
@@ -447,6 +468,7 @@ void TrackPlayback::getNextAudioBlock (const juce::AudioSourceChannelInfo& info)
         // Advanced under the lock, so a rescale after a rate change never races with it.
         renderPosition = from + advance;
         position = (juce::int64) renderPosition;
+        blockClockMs = platform::getMillisecondCounterHiRes();
     }
 
     renderClicks (info);

@@ -103,6 +103,10 @@ public:
     double getOutputLatencySeconds() const;
     double getAudiblePosition() const;
     double getAudibleSmoothedPosition() const;
+    /** The audible position at this moment: getAudiblePosition carried on by the time passed
+        since the last audio block was rendered (at most one block), so a press between two
+        blocks lands where the listener is, not where the last block began. */
+    double getAudiblePositionNow() const;
     bool isPlaying() const noexcept override { return playing.load(); }
     int getState() const noexcept { return state; }
 
@@ -137,6 +141,7 @@ protected:
     std::atomic<bool> clickOnClipStart { false };
     std::atomic<bool> clicksReset { false };
     std::atomic<double> clickSampleRate { 44100.0 };
+    double blockClockMs = -1.0;                   // when the last block was rendered; under voiceLock
 
 private:
     void renderClicks (const juce::AudioSourceChannelInfo& info);

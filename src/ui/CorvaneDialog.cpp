@@ -166,6 +166,11 @@ void CorvaneDialog::choose (int index)
     if (juce::isPositiveAndBelow (index, (int) options.buttons.size()))
         callback = options.buttons[(size_t) index].onClick;
 
+    // A dialog inside its window has the whole window repainted: repainting only its own area
+    // leaves seams at its edges in a window drawn at a fractional scale.
+    if (auto* parent = getParentComponent())
+        parent->repaint();
+
     // The modal manager deletes us on a later turn; the callback is posted after that, so it
     // never runs inside the click and may safely show another dialog.
     setVisible (false);

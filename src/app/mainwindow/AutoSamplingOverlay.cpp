@@ -1,5 +1,7 @@
 #include "app/mainwindow/AutoSamplingOverlay.h"
 
+#include "modes/create/AutoSamplingTab.h"
+
 namespace corvane
 {
 
@@ -9,39 +11,33 @@ AutoSamplingOverlay::AutoSamplingOverlay()
     setWantsKeyboardFocus (false);
 }
 
-void AutoSamplingOverlay::setUncoveredComponent (juce::Component* component)
-{
-    uncovered = component;
-    repaint();
-}
-
-juce::Rectangle<int> AutoSamplingOverlay::getUncoveredArea() const
-{
-    if (auto* c = uncovered.getComponent(); c != nullptr && c->isShowing())
-        return getLocalArea (c, c->getLocalBounds());
-
-    return {};
-}
-
 void AutoSamplingOverlay::paint (juce::Graphics& g)
 {
-    juce::RectangleList<int> shade (getLocalBounds());
-    shade.subtract (getUncoveredArea());
+    juce::RectangleList<int> shade;
 
-    g.setColour (juce::Colour (0xff0d1119).withAlpha ((juce::uint8) 0x8c));
+    if (getWidth() > 0 && getHeight() > 0)
+        shade.add (getLocalBounds());
+
+    if (tab != nullptr && tab->isShowing())
+        shade.subtract (getLocalArea (tab, tab->getLocalBounds()));
+
+    g.setColour (juce::Colour (0x8c000000));
     g.fillRectList (shade);
 }
 
 bool AutoSamplingOverlay::hitTest (int x, int y)
 {
-    // Clicks inside the auto sampling panel pass through to it.
-    return ! getUncoveredArea().contains (x, y);
+    // The tab's control strip (Stop, switches, sliders) stays usable.
+    if (tab != nullptr && tab->isShowing())
+        return ! getLocalArea (tab, tab->getControlArea()).contains (x, y);
+
+    return true;
 }
 
-void AutoSamplingOverlay::mouseDown (const juce::MouseEvent&)
+void AutoSamplingOverlay::mouseDown (const juce::MouseEvent& e)
 {
-    if (onClick)
-        onClick();
+    if (onMouseDown)
+        onMouseDown (e);
 }
 
 } // namespace corvane

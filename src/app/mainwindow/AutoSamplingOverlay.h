@@ -7,24 +7,21 @@
 namespace corvane
 {
 
-// Dims the window while auto sampling runs; clicks outside the auto sampling panel land here.
+class AutoSamplingTab;
+
+// Dims the window while auto sampling counts down or runs, all but the auto sampling tab; every
+// click outside the tab's control strip lands here and cuts.
 class AutoSamplingOverlay : public juce::Component
 {
 public:
     AutoSamplingOverlay();
 
-    std::function<void()> onClick;
-
-    void setUncoveredComponent (juce::Component* component);
+    std::function<void (const juce::MouseEvent&)> onMouseDown;
+    AutoSamplingTab* tab = nullptr;   // not owned
 
     void paint (juce::Graphics&) override;
     bool hitTest (int x, int y) override;
     void mouseDown (const juce::MouseEvent&) override;
-
-private:
-    juce::Rectangle<int> getUncoveredArea() const;
-
-    juce::Component::SafePointer<juce::Component> uncovered;
 };
 
 } // namespace corvane

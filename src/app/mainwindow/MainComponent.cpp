@@ -4,6 +4,7 @@
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
+#include "modes/create/SampleTab.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
@@ -60,8 +61,8 @@ MainComponent::MainComponent (ProjectContext& p)
 
     if (autoSamplingTab != nullptr)
     {
-        autoSamplingOverlay.setUncoveredComponent (&autoSamplingTab->getComponent());
-        autoSamplingOverlay.onClick = [this] { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
+        autoSamplingOverlay.tab = autoSamplingTab;
+        autoSamplingOverlay.onMouseDown = [this] (const juce::MouseEvent&) { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
         autoSamplingTab->onRunStateChanged = [this] (int runState) { autoSamplingStateChanged (runState); };
     }
 
@@ -119,6 +120,9 @@ MainComponent::~MainComponent()
     if (autoSamplingTab != nullptr)
         autoSamplingTab->onRunStateChanged = nullptr;
 
+    autoSamplingOverlay.tab = nullptr;
+    autoSamplingTab = nullptr;
+
     settingsOverlay.reset();
     contentArea.currentPage = nullptr;
     pages.clear();
@@ -127,7 +131,9 @@ MainComponent::~MainComponent()
 void MainComponent::buildPages()
 {
     // Each mode shows a plain page until its own page is built.
-    for (int mode = 0; mode < numAppModes; ++mode)
+    pages[(int) AppMode::sample] = std::make_unique<SampleTab> (*project);
+
+    for (int mode = 1; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
 
     pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);
@@ -166,6 +172,13 @@ void MainComponent::switchMode (int mode)
 
     if (page == nullptr)
         return;
+
+    // A running auto sampling keeps its page until it is stopped.
+    if (autoSamplingActive && page != contentArea.currentPage)
+    {
+        modeBar.setMode (currentMode);
+        return;
+    }
 
     currentMode = mode;
     project->activeMode = (AppMode) mode;

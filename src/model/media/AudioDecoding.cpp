@@ -1,4 +1,5 @@
 #include "model/media/AudioDecoding.h"
+#include "platform/FileIo.h"
 
 #include <atomic>
 #include <cstring>
@@ -291,6 +292,38 @@ namespace
         data.lengthInSamples = decoded;
         data.budgetShare = lease.handOver ((juce::int64) channels * decoded);
     }
+}
+
+AudioStreamInfo readAudioStreamInfo (std::unique_ptr<juce::InputStream> stream)
+{
+    AudioStreamInfo info;
+
+    if (stream == nullptr)
+        return info;
+
+    const auto kind = sniffFormat (*stream);
+    auto* format = formatFor (kind);
+    const auto bytesPresent = stream->getTotalLength();
+
+    if (format == nullptr || bytesPresent <= 0 || ! stream->setPosition (0))
+        return info;
+
+    // The probe limit stays on: only the header is wanted.
+    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (new ProbeLimitedStream (std::move (stream)), true));
+
+    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
+        return info;
+
+    info.sampleRate = reader->sampleRate;
+    info.numChannels = (int) reader->numChannels;
+    info.lengthInSamples = juce::jmax ((juce::int64) 0, juce::jmin (reader->lengthInSamples, framesThatFit (kind, *reader, bytesPresent)));
+    return info;
+}
+
+AudioStreamInfo readAudioFileInfo (const juce::File& file)
+{
+    // Regular files only: a pipe or a device would block or never end.
+    return readAudioStreamInfo (platform::openRegularFile (file));
 }
 
 juce::AudioFormatManager& getMediaFormatManager()   { return MediaFormats::getInstance()->formatManager; }

@@ -38,4 +38,21 @@ juce::int64 getDecodedSamplesHeld();
     still has a thumbnail. */
 std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream);
 
+/** What an audio stream's header tells, without decoding it: the format is told by the first
+    bytes, the reader may read only a bounded stretch to find it, and the length is bounded by the
+    bytes present. Empty (length 0) for anything that is not readable audio. */
+struct AudioStreamInfo
+{
+    double sampleRate = 0.0;
+    juce::int64 lengthInSamples = 0;
+    int numChannels = 0;
+
+    double getLengthInSeconds() const noexcept { return sampleRate > 0.0 ? (double) lengthInSamples / sampleRate : 0.0; }
+};
+
+AudioStreamInfo readAudioStreamInfo (std::unique_ptr<juce::InputStream> stream);
+
+/** The same for a file; a folder or a missing file gives the empty info. */
+AudioStreamInfo readAudioFileInfo (const juce::File& file);
+
 } // namespace corvane

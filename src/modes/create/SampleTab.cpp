@@ -1,0 +1,106 @@
+#include "modes/create/SampleTab.h"
+
+#include "model/ProjectContext.h"
+#include "modes/create/SoundSettingsPopup.h"
+#include "ui/FloatingPanel.h"
+#include "ui/Theme.h"
+#include "ui/Typography.h"
+
+namespace corvane
+{
+namespace
+{
+    // Stands where the sound track view goes.
+    struct SampleTracksPlaceholder : public juce::Component
+    {
+        void paint (juce::Graphics& g) override
+        {
+            g.fillAll (Theme::trackLane::background);
+            g.setColour (Theme::mutedText);
+            g.setFont (makeUiFont (2, 15.0f));
+            g.drawText ("Drop sound clips here or onto tracks added above, from the file browser on the left",
+                        getLocalBounds(), juce::Justification::centred, true);
+        }
+    };
+}
+
+SampleTab::SampleTab (ProjectContext& p)
+    : PanelContainer (0, 9, 1.0f), project (p)
+{
+    preview = std::make_unique<ClipFilePreviewTab>();
+    browser = std::make_unique<SampleFileBrowserTab> (project, payload, *preview);
+    trackEditor = std::make_unique<TrackEditor> (project, project.sampleEditorState, payload, (int) AppMode::sample, trackOptions);
+    trackPlaybackRange = std::make_unique<EditorPlaybackRange> (*trackEditor);
+    trackPlayback = std::make_unique<TrackPlayback> (project, trackPlaybackRange.get());
+    tracksView = std::make_unique<SampleTracksPlaceholder>();
+    autoSamplingTab = std::make_unique<AutoSamplingTab> (project, payload, *trackEditor, *trackPlayback);
+
+    setLayoutStore (&project.panelLayouts, "sampleRoot");
+    browserColumn.setLayoutStore (&project.panelLayouts, "sampleBrowser");
+    tracksColumn.setLayoutStore (&project.panelLayouts, "sampleTracks");
+
+    const auto options = [] (double fraction, double minFraction)
+    {
+        PanelOptions o;
+        o.fraction = fraction;
+        o.minFraction = minFraction;
+        o.maxFraction = 1.0;
+        o.resizable = true;
+        o.minSize = 0;
+        return o;
+    };
+
+    addPanel (&browserColumn, options (0.2, 0.05));
+    browserColumn.addPanel (browser.get(), options (0.75, 0.0));
+    browserColumn.addPanel (preview.get(), options (0.25, 0.0));
+    addPanel (&tracksColumn, options (0.8, 0.05));
+    tracksColumn.addPanel (tracksView.get(), options (0.65, 0.05));
+    tracksColumn.addPanel (autoSamplingTab.get(), options (0.35, 0.05));
+
+    trackEditor->onClipContextMenu = [this] (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area)
+    {
+        openSoundSettings (clips, anchor, area);
+    };
+}
+
+SampleTab::~SampleTab()
+{
+    // A popup of this page must not outlive the editor it follows.
+    FloatingPanel::getOpenPanelHolder().reset();
+    trackEditor->onClipContextMenu = nullptr;
+}
+
+TrackTabBase* SampleTab::getTrackTab()
+{
+    return nullptr;
+}
+
+void SampleTab::openSoundSettings (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area)
+{
+    if (clips.empty())
+        return;
+
+    showFloatingPanel (std::make_unique<SoundSettingsPopup> (project, *trackEditor, clips), anchor, area);
+}
+
+void SampleTab::showUndoFocus (const UndoFocusRequest& request)
+{
+    if (request.openFolder.isNotEmpty())
+        if (const juce::File folder (request.openFolder); folder.isDirectory())
+            browser->openFolder (folder);
+
+    if (request.revealPath.isNotEmpty())
+        browser->revealEntry (juce::File (request.revealPath));
+}
+
+void SampleTab::modeHidden()
+{
+    FloatingPanel::getOpenPanelHolder().reset();
+}
+
+void SampleTab::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
+{
+    if (payload.active)
+        payload.clear();
+}
+} // namespace corvane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "actions/editor/DragPayload.h"
+#include "actions/editor/TrackTabOptions.h"
+#include "modes/create/AutoSamplingTab.h"
+#include "modes/create/ClipFilePreviewTab.h"
+#include "modes/create/SampleFileBrowserTab.h"
+#include "ui/panels/ModeTab.h"
+#include "ui/panels/PanelContainer.h"
+
+#include <memory>
+
+namespace corvane
+{
+class ProjectContext;
+
+/** The page of mode 0: the file browser and the clip file preview on the left, the song's sound
+    tracks and the auto sampling tab on the right. Files dragged from the browser drop onto the
+    tracks; a right-button press on a clip opens its sound settings. */
+class SampleTab : public PanelContainer,
+                  public juce::DragAndDropContainer,
+                  public ModeTab,
+                  public AutoSamplingHost
+{
+public:
+    explicit SampleTab (ProjectContext& project);
+    ~SampleTab() override;
+
+    TrackTabBase* getTrackTab() override;
+    void showUndoFocus (const UndoFocusRequest&) override;
+    void modeShown() override {}
+    void modeHidden() override;
+
+    AutoSamplingTab* getAutoSamplingTab() override { return autoSamplingTab.get(); }
+
+    void dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&) override;
+
+    /** Opens the sound settings of the clips next to the anchor; nothing for no clips. */
+    void openSoundSettings (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area);
+
+    DragPayload& getDragPayload() noexcept { return payload; }
+    PanelContainer& getBrowserColumn() noexcept { return browserColumn; }
+    PanelContainer& getTracksColumn() noexcept { return tracksColumn; }
+    ClipFilePreviewTab& getPreview() noexcept { return *preview; }
+    SampleFileBrowserTab& getBrowser() noexcept { return *browser; }
+    TrackEditor& getTrackEditor() noexcept { return *trackEditor; }
+    TrackPlayback& getTrackPlayback() noexcept { return *trackPlayback; }
+    juce::Component& getTracksView() noexcept { return *tracksView; }
+
+private:
+    ProjectContext& project;
+    DragPayload payload;
+    PanelContainer browserColumn { 1, 5, 1.0f };
+    PanelContainer tracksColumn { 1, 5, 1.0f };
+    std::unique_ptr<ClipFilePreviewTab> preview;
+    std::unique_ptr<SampleFileBrowserTab> browser;
+    TrackTabOptions trackOptions = TrackTabOptions::forSamplePage();
+    std::unique_ptr<TrackEditor> trackEditor;
+    std::unique_ptr<EditorPlaybackRange> trackPlaybackRange;
+    std::unique_ptr<TrackPlayback> trackPlayback;
+    std::unique_ptr<juce::Component> tracksView;
+    std::unique_ptr<AutoSamplingTab> autoSamplingTab;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTab)
+};
+} // namespace corvane

@@ -1,0 +1,193 @@
+#include "modes/create/ClipFilePreviewTab.h"
+#include "ClickNow.h"
+#include "../../model/media/MediaTestSupport.h"
+#include "../../ui/UiTestHelpers.h"
+#include "platform/Platform.h"
+#include "support/TestSupport.h"
+
+namespace corvane::test
+{
+class ClipFilePreviewTabTest : public TempFolderTest
+{
+protected:
+    void SetUp() override
+    {
+        TempFolderTest::SetUp();
+        platform::setClockOverride ([this] { return clockMs; });
+        preview = std::make_unique<ClipFilePreviewTab>();
+        preview->setSize (300, 200);
+    }
+
+    void TearDown() override
+    {
+        preview.reset();
+        platform::setClockOverride ({});
+        TempFolderTest::TearDown();
+    }
+
+    juce::File wav (const juce::String& name, double seconds, double rate = 8000.0)
+    {
+        return writeTestWav (tempFolder.getChildFile (name), (int) std::lround (seconds * rate), 1, rate);
+    }
+
+    /** One audio block through the preview's player, as the device would pull it. */
+    void renderBlock()
+    {
+        juce::AudioBuffer<float> block (2, 512);
+        preview->getPlayer().getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+    }
+
+    void waitForLoads() { ASSERT_TRUE (pumpUntil ([this] { return ! preview->isLoading(); }, 5000)); }
+
+    double clockMs = 1000.0;
+    std::unique_ptr<ClipFilePreviewTab> preview;
+};
+
+TEST_F (ClipFilePreviewTabTest, ShortTimeFormat)
+{
+    const std::pair<double, const char*> cases[] = {
+        { 0.0, "0:00" }, { 0.49, "0:00" }, { 0.5, "0:01" }, { 7.4, "0:07" }, { 59.5, "1:00" },
+        { 62.9, "1:03" }, { 3725.0, "62:05" }, { -3.0, "0:00" },  { std::nan (""), "0:00" },
+    };
+
+    for (const auto& [t, text] : cases)
+        EXPECT_EQ (ClipFilePreviewTab::formatShortTime (t), text) << t;
+}
+
+TEST_F (ClipFilePreviewTabTest, ModesFollowTheSelection)
+{
+    EXPECT_EQ (preview->getMode(), 0);
+    EXPECT_FALSE (preview->getPlayButton().isVisible());
+
+    const auto song = wav ("song.wav", 31.0);
+    preview->showFile (song.getFullPathName());
+    EXPECT_EQ (preview->getMode(), 1);
+    EXPECT_TRUE (preview->getPlayButton().isVisible());
+    waitForLoads();
+    ASSERT_NE (preview->getClip(), nullptr);
+    EXPECT_NEAR (preview->getClip()->getLength(), 31.0, 1.0e-9);
+    EXPECT_EQ (preview->getTimeText(), "0:31");
+
+    // Two files of 61.5 s and 1.4 s: 62.9 s rounds to 1:03.
+    const auto a = wav ("a.wav", 61.5), b = wav ("b.wav", 1.4);
+    preview->showFiles ({ a.getFullPathName(), b.getFullPathName() });
+    EXPECT_EQ (preview->getMode(), 2);
+    EXPECT_EQ (preview->getClip(), nullptr);
+    EXPECT_FALSE (preview->getPlayButton().isVisible());
+    waitForLoads();
+    EXPECT_EQ (preview->getCountText(), "2 clips selected");
+    EXPECT_EQ (preview->getTotalText(), "1:03 total");
+
+    // An unreadable file counts but adds nothing.
+    const auto junk = tempFolder.getChildFile ("junk.wav");
+    junk.replaceWithText ("not audio at all");
+    preview->showFiles ({ a.getFullPathName(), junk.getFullPathName(), b.getFullPathName() });
+    waitForLoads();
+    EXPECT_EQ (preview->getCountText(), "3 clips selected");
+    EXPECT_EQ (preview->getTotalText(), "1:03 total");
+
+    preview->clear();
+    EXPECT_EQ (preview->getMode(), 0);
+    EXPECT_FALSE (preview->getPlayButton().isVisible());
+}
+
+TEST_F (ClipFilePreviewTabTest, ALateLoadNeverOverwritesANewerSelection)
+{
+    const auto first = wav ("first.wav", 5.0), second = wav ("second.wav", 2.0);
+    preview->showFile (first.getFullPathName());
+    preview->showFile (second.getFullPathName());
+    waitForLoads();
+    ASSERT_NE (preview->getClip(), nullptr);
+    EXPECT_EQ (preview->getFilePath(), second.getFullPathName());
+    EXPECT_NEAR (preview->getClip()->getLength(), 2.0, 1.0e-9);
+
+    preview->showFile (first.getFullPathName());
+    preview->clear();
+    waitForLoads();
+    EXPECT_EQ (preview->getMode(), 0);
+    EXPECT_EQ (preview->getClip(), nullptr);
+}
+
+TEST_F (ClipFilePreviewTabTest, PlaysFromTheStartOrTheClickedPointAndTracksThePosition)
+{
+    const auto song = wav ("song.wav", 10.0);
+    preview->showFile (song.getFullPathName());
+    waitForLoads();
+
+    clickNow (preview->getPlayButton());
+    EXPECT_TRUE (preview->isPlaying());
+    EXPECT_NE (preview->getVoiceId(), 0u);
+    EXPECT_TRUE (preview->getPlayer().isVoiceActive (preview->getVoiceId()));
+
+    clockMs += 2500.0;
+    preview->timerCallback();
+    EXPECT_DOUBLE_EQ (preview->getPosition(), 2.5);
+    EXPECT_EQ (preview->getTimeText(), "0:03 / 0:10");
+
+    // Selecting the same file again neither reloads nor stops it.
+    const auto* clipBefore = preview->getClip();
+    preview->showFile (song.getFullPathName());
+    EXPECT_EQ (preview->getClip(), clipBefore);
+    EXPECT_TRUE (preview->isPlaying());
+
+    // A click on the waveform restarts there; at its right end it starts at the length.
+    const auto wave = preview->getWaveArea();
+    ASSERT_GT (wave.getWidth(), 0);
+    preview->mouseDown (mouseEventAt (*preview, { wave.getX() + wave.getWidth() / 4, wave.getCentreY() }));
+    EXPECT_NEAR (preview->getStartOffset(), 10.0 * (wave.getWidth() / 4) / wave.getWidth(), 1.0e-9);
+    const auto voiceBefore = preview->getVoiceId();
+    preview->mouseDown (mouseEventAt (*preview, { wave.getRight(), wave.getCentreY() }));   // just outside
+    EXPECT_EQ (preview->getVoiceId(), voiceBefore);
+
+    // Started at the file's length, the preview ends with the next block and tick.
+    preview->startPreview (10.0);
+    EXPECT_TRUE (preview->isPlaying());
+    renderBlock();
+    preview->timerCallback();
+    EXPECT_FALSE (preview->isPlaying());
+    EXPECT_EQ (preview->getVoiceId(), 0u);
+    EXPECT_EQ (preview->getTimeText(), "0:10");
+}
+
+TEST_F (ClipFilePreviewTabTest, UnreadableFileShowsItsNameAndZeroLength)
+{
+    const auto junk = tempFolder.getChildFile ("broken.flac");
+    junk.replaceWithText ("fLaC but nothing after");
+    preview->showFile (junk.getFullPathName());
+    waitForLoads();
+    EXPECT_EQ (preview->getMode(), 1);
+    ASSERT_NE (preview->getClip(), nullptr);
+    EXPECT_EQ (preview->getClip()->getLength(), 0.0);
+    EXPECT_EQ (preview->getTimeText(), "0:00");
+
+    const auto wave = preview->getWaveArea();
+    preview->mouseDown (mouseEventAt (*preview, wave.getCentre()));
+    EXPECT_FALSE (preview->isPlaying());
+
+    // A started preview of no audio ends at the next tick.
+    preview->startPreview (0.0);
+    renderBlock();
+    preview->timerCallback();
+    EXPECT_FALSE (preview->isPlaying());
+}
+
+TEST_F (ClipFilePreviewTabTest, LayoutAndHover)
+{
+    preview->setSize (300, 400);
+    EXPECT_EQ (preview->getBoxArea().getHeight(), 110);
+    EXPECT_EQ (preview->getWaveArea(), preview->getBoxArea().reduced (8, 6));
+    EXPECT_EQ (preview->getTimeArea(), juce::Rectangle<int> (54, 360, 236, 30));
+    EXPECT_EQ (preview->getPlayButton().getBounds(), juce::Rectangle<int> (14, 360, 30, 30));
+
+    preview->setSize (300, 120);
+    // name 10..28, gap 6, bottom row 80..110, gap 8: the box fills 34..72.
+    EXPECT_EQ (preview->getBoxArea(), juce::Rectangle<int> (10, 34, 280, 38));
+
+    const auto song = wav ("song.wav", 1.0);
+    preview->showFile (song.getFullPathName());
+    preview->mouseMove (mouseEventAt (*preview, preview->getWaveArea().getCentre()));
+    EXPECT_EQ (preview->getHoverX(), preview->getWaveArea().getCentreX());
+    preview->mouseExit (mouseEventAt (*preview, { 0, 0 }));
+    EXPECT_EQ (preview->getHoverX(), -1);
+}
+} // namespace corvane::test

@@ -1,0 +1,340 @@
+#include "app/mainwindow/MainComponent.h"
+#include "ClickNow.h"
+#include "modes/create/SampleTab.h"
+#include "modes/create/SoundSettingsPopup.h"
+#include "launchpad/LaunchpadDeviceManager.h"
+#include "../../engine/FakeAudioDevice.h"
+#include "../../launchpad/LaunchpadRig.h"
+#include "../../model/media/MediaTestSupport.h"
+#include "../../ui/UiTestHelpers.h"
+#include "model/ProjectContext.h"
+#include "platform/Platform.h"
+
+#include <cstdlib>
+
+namespace corvane::test
+{
+namespace
+{
+    juce::File makeWav (const juce::File& file, double seconds, double rate = 8000.0)
+    {
+        file.getParentDirectory().createDirectory();
+        return writeTestWav (file, (int) std::lround (seconds * rate), 1, rate);
+    }
+
+    juce::StringArray namesOf (const juce::Array<juce::File>& files)
+    {
+        juce::StringArray names;
+        for (const auto& f : files)
+            names.add (f.getFileName());
+        return names;
+    }
+
+    // Points HOME somewhere else for one test, so the Music folder is ours.
+    struct ScopedHome
+    {
+        explicit ScopedHome (const juce::File& home)
+        {
+            if (const auto* old = std::getenv ("HOME"))
+                previous = old;
+            ::setenv ("HOME", home.getFullPathName().toRawUTF8(), 1);
+        }
+        ~ScopedHome() { ::setenv ("HOME", previous.toRawUTF8(), 1); }
+        juce::String previous;
+    };
+}
+
+class SampleTabTest : public AudioServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioServicesTest::SetUp();
+        useFakeDevices ("Fake", false);
+        platform::setClockOverride ([this] { return clockMs; });
+        folder = tempFolder.getChildFile ("songs");
+        folder.createDirectory();
+        project.sampleTabDirectory = folder.getFullPathName();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        FloatingPanel::getOpenPanelHolder().reset();
+        platform::setClockOverride ({});
+        AudioServicesTest::TearDown();
+    }
+
+    SampleTab& build()
+    {
+        page = std::make_unique<SampleTab> (project);
+        page->setSize (1600, 900);
+        return *page;
+    }
+
+    void selectRows (std::initializer_list<int> rows)
+    {
+        auto& list = page->getBrowser().getListBox();
+        list.deselectAllRows();
+        for (auto row : rows)
+            list.selectRow (row, false, false);
+    }
+
+    double clockMs = 50000.0;
+    ProjectContext project;
+    juce::File folder;
+    std::unique_ptr<SampleTab> page;
+};
+
+TEST_F (SampleTabTest, ListsAudioFilesAndFoldersOnly)
+{
+    for (auto name : { "take.WAV", "song.flac", "b.ogg", "x.aiff", "notes.txt", "noext", ".hidden.wav", "Take.wav" })
+        folder.getChildFile (name).replaceWithText ("x");
+    folder.getChildFile ("loops.wav").createDirectory();
+
+    auto& tab = build();
+    const auto names = namesOf (tab.getBrowser().getEntries());
+    ASSERT_EQ (names.size(), 6);
+    EXPECT_EQ (names[0], "loops.wav");   // a folder named like audio, listed as a folder
+    EXPECT_EQ (names[1], "b.ogg");
+    EXPECT_EQ (names[2], "song.flac");
+    EXPECT_TRUE (names.contains ("take.WAV") && names.contains ("Take.wav"));   // two files on Linux
+    EXPECT_EQ (names[5], "x.aiff");
+    EXPECT_TRUE (tab.getBrowser().isFolderRow (0));
+    EXPECT_EQ (project.sampleTabDirectory, folder.getFullPathName());
+
+    struct Case { const char* name; bool shown; };
+    const Case cases[] = { { "a.WaV", true }, { "a.mp4", false }, { "wav", false }, { "a.", false }, { "a.flac", true } };
+    for (const auto& c : cases)
+        EXPECT_EQ (tab.getBrowser().isFileShown (folder.getChildFile (c.name)), c.shown) << c.name;
+}
+
+TEST_F (SampleTabTest, StartFolderIsTheRememberedOneOrTheMusicFolder)
+{
+    {
+        project.sampleTabDirectory = tempFolder.getChildFile ("gone").getFullPathName();
+        auto& tab = build();
+        EXPECT_TRUE (tab.getBrowser().getEntries().isEmpty());
+        EXPECT_EQ (project.sampleTabDirectory, "");   // forgotten, so the project saves none
+    }
+
+    auto home = tempFolder.getChildFile ("home");
+    makeWav (home.getChildFile ("Music").getChildFile ("tune.wav"), 0.5);
+    ScopedHome scopedHome (home);
+    project.sampleTabDirectory = {};
+    auto& tab = build();
+    EXPECT_EQ (tab.getBrowser().getCurrentFolder(), home.getChildFile ("Music"));
+    EXPECT_EQ (namesOf (tab.getBrowser().getEntries()), juce::StringArray ({ "tune.wav" }));
+    EXPECT_EQ (project.sampleTabDirectory, home.getChildFile ("Music").getFullPathName());
+
+    // Each navigation is remembered in the project.
+    folder.getChildFile ("sub").createDirectory();
+    tab.getBrowser().openFolder (folder.getChildFile ("sub"));
+    EXPECT_EQ (project.sampleTabDirectory, folder.getChildFile ("sub").getFullPathName());
+}
+
+TEST_F (SampleTabTest, SelectionDrivesThePreviewAndDragsCarryFilesEndToEnd)
+{
+    folder.getChildFile ("a-folder").createDirectory();
+    folder.getChildFile ("b-folder").createDirectory();
+    makeWav (folder.getChildFile ("c.wav"), 2.0);
+    folder.getChildFile ("d.wav").replaceWithText ("unreadable");
+    makeWav (folder.getChildFile ("e.wav"), 1.5);
+
+    auto& tab = build();
+    selectRows ({ 0, 1, 2, 3, 4 });
+    auto& preview = tab.getPreview();
+    EXPECT_EQ (preview.getMode(), ClipFilePreviewTab::severalFiles);
+    EXPECT_EQ (preview.getCountText(), "3 clips selected");
+
+    const auto dragged = SampleFileBrowserTab::makeDraggedFiles (tab.getBrowser().getSelectedFilePaths());
+    ASSERT_EQ (dragged.size(), 3u);
+    const double lengths[] = { 2.0, 0.0, 1.5 }, offsets[] = { 0.0, 2.0, 2.0 };
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_NEAR (dragged[i].length, lengths[i], 1.0e-9) << i;
+        EXPECT_NEAR (dragged[i].timeOffset, offsets[i], 1.0e-9) << i;
+        EXPECT_EQ (dragged[i].trackOffset, 0);
+        EXPECT_EQ (dragged[i].item, nullptr);
+    }
+    EXPECT_EQ (dragged[0].text, folder.getChildFile ("c.wav").getFullPathName());
+
+    selectRows ({ 2 });
+    EXPECT_EQ (preview.getMode(), ClipFilePreviewTab::oneFile);
+    EXPECT_EQ (preview.getFilePath(), folder.getChildFile ("c.wav").getFullPathName());
+
+    selectRows ({ 0 });   // only a folder
+    EXPECT_EQ (preview.getMode(), ClipFilePreviewTab::nothingSelected);
+    tab.getBrowser().startDrag();   // folders alone start no drag
+    EXPECT_FALSE (tab.getDragPayload().active);
+
+    tab.getDragPayload().setClips (dragged);
+    tab.dragOperationEnded ({ "SOUNDCLIP_FILE_DRAG", nullptr, {} });
+    EXPECT_FALSE (tab.getDragPayload().active);
+    EXPECT_TRUE (tab.getDragPayload().entries.empty());
+}
+
+TEST_F (SampleTabTest, UndoFocusOpensFoldersOnlyAndRevealsEntries)
+{
+    makeWav (folder.getChildFile ("sub").getChildFile ("x.wav"), 0.2);
+    makeWav (folder.getChildFile ("y.wav"), 0.2);
+    auto& tab = build();
+
+    UndoFocusRequest request;
+    request.openFolder = folder.getChildFile ("y.wav").getFullPathName();   // a file: nothing opens
+    request.revealPath = folder.getChildFile ("y.wav").getFullPathName();
+    tab.showUndoFocus (request);
+    EXPECT_EQ (tab.getBrowser().getCurrentFolder(), folder);
+    EXPECT_EQ (tab.getBrowser().getSelectedPaths(), juce::StringArray ({ folder.getChildFile ("y.wav").getFullPathName() }));
+
+    request.openFolder = folder.getChildFile ("sub").getFullPathName();
+    request.revealPath = {};
+    tab.showUndoFocus (request);
+    EXPECT_EQ (tab.getBrowser().getCurrentFolder(), folder.getChildFile ("sub"));
+}
+
+TEST_F (SampleTabTest, SoundSettingsOpenForClipsAndCloseWhenThePageIsLeft)
+{
+    auto& tab = build();
+    auto* track = project.tracks.addTrack();
+    auto sound = std::make_unique<SoundClip>();
+    sound->end = 2.0;
+    auto* clip = track->addClip (project.mediaCache.addToPool (std::move (sound)), 0.0);
+
+    juce::Component anchor;
+    tab.addAndMakeVisible (anchor);
+    anchor.setBounds (400, 100, 200, 80);
+
+    tab.openSoundSettings ({}, anchor, { 10, 10, 1, 1 });
+    EXPECT_EQ (FloatingPanel::getOpenPanelHolder(), nullptr);
+
+    tab.getTrackEditor().getSelection().select (clip, track, false);
+    tab.getTrackEditor().onClipContextMenu ({ clip }, anchor, { 10, 10, 1, 1 });
+    ASSERT_NE (dynamic_cast<SoundSettingsPopup*> (FloatingPanel::getOpenPanelHolder().get()), nullptr);
+    EXPECT_EQ (FloatingPanel::getOpenPanelHolder()->getParentComponent(), &tab);
+    EXPECT_EQ (FloatingPanel::getOpenPanelHolder()->getWidth(), 406);
+
+    tab.modeHidden();
+    EXPECT_EQ (FloatingPanel::getOpenPanelHolder(), nullptr);
+    tab.removeChildComponent (&anchor);
+}
+
+TEST_F (SampleTabTest, TheMainWindowHostsThePageAndARunBlocksModeSwitches)
+{
+    auto main = std::make_unique<MainComponent> (project);
+    main->setSize (1600, 900);
+    auto* sample = dynamic_cast<SampleTab*> (main->getPage (0));
+    ASSERT_NE (sample, nullptr);
+    auto* sampler = sample->getAutoSamplingTab();
+    EXPECT_EQ (main->getAutoSamplingOverlay().tab, sampler);
+
+    auto* track = project.tracks.addTrack();
+    auto sound = std::make_unique<SoundClip>();
+    sound->end = 20.0;
+    track->addClip (project.mediaCache.addToPool (std::move (sound)), 0.0);
+    sample->getTrackEditor().setCursor (*track, 0.0);
+    clickNow (sampler->getCountdownSwitch());
+    clickNow (sampler->getStartButton());
+    ASSERT_EQ (sampler->getRunState(), AutoSamplingTab::running);
+    EXPECT_TRUE (main->getAutoSamplingOverlay().isVisible());
+    EXPECT_TRUE (main->isInputBlocked());
+
+    main->switchMode (2);
+    EXPECT_EQ (main->getCurrentMode(), 0);
+    EXPECT_EQ (main->getModeBar().getSelectedMode(), 0);
+
+    clickNow (sampler->getStartButton());
+    EXPECT_FALSE (main->getAutoSamplingOverlay().isVisible());
+    main->switchMode (2);
+    EXPECT_EQ (main->getCurrentMode(), 2);
+    main.reset();
+}
+
+//==============================================================================
+// A 30 s song dropped below the tracks, then sliced by Launchpad presses while it plays alone.
+TEST_F (SampleTabTest, EndToEndDropThenAutoSampleWithLaunchpadPresses)
+{
+    const auto song = makeWav (folder.getChildFile ("song.wav"), 30.0, 48000.0);
+    auto& tab = build();
+    auto& editor = tab.getTrackEditor();
+
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ song.getFullPathName() }));
+    editor.dropAsNewTrack();
+    tab.dragOperationEnded ({ "SOUNDCLIP_FILE_DRAG", nullptr, {} });
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    auto& track = *project.tracks.getTrack (0);
+    ASSERT_EQ (track.clips.size(), 1);
+    EXPECT_NEAR (track.clips[0]->getLength(), 30.0, 1.0e-9);
+
+    // The simulated Launchpad on the project's device.
+    midi::InMemoryMidiBackend backend;
+    LaunchpadSimulator pad (backend, LaunchpadModelTypes::miniMk3, false);
+    LaunchpadDeviceManager manager (backend, LaunchpadDeviceManager::ProbeTimer::manual);
+    auto& device = project.launchpad.getDevice();
+    device.attach (&manager);
+    finishScan (manager);
+    ASSERT_TRUE (device.hasModel());
+
+    // Pick the track at 1 s, offset +20 ms, no countdown, Start.
+    editor.setCursor (track, 1.0);
+    auto& sampler = *tab.getAutoSamplingTab();
+    ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::ready);
+    constexpr int blockSize = 512;
+    constexpr double rate = 48000.0;
+    auto& playback = sampler.getPlayback();
+    playback.prepareToPlay (blockSize, rate);
+    playback.handleUpdateNowIfNeeded();
+    sampler.getOffsetSlider().setValue (20.0, juce::sendNotificationSync);
+    clickNow (sampler.getCountdownSwitch());
+    clickNow (sampler.getStartButton());
+    ASSERT_EQ (sampler.getRunState(), AutoSamplingTab::running);
+    ASSERT_NEAR (playback.getPositionSeconds(), 1.0, 1.0e-9);
+
+    const double blockSeconds = blockSize / rate;
+    juce::AudioBuffer<float> block (2, blockSize);
+    double lastBlockMs = clockMs;
+
+    // Presses at these audible times, anywhere inside a block; grid pads and border buttons alike.
+    const double pressTimes[] = { 1.2, 2.0, 4.567891, 7.25, 12.001, 19.999, 28.5 };
+    const std::pair<int, int> pads[] = { { 1, 1 }, { 8, 8 }, { 4, 5 }, { 9, 3 }, { 2, 7 }, { 5, 9 }, { 3, 3 } };
+    int pressIndex = 0;
+
+    for (auto target : pressTimes)
+    {
+        // Render until the block now sounding holds the press time, as the device would.
+        while (playback.getPositionSeconds() < target)
+        {
+            lastBlockMs = clockMs;
+            playback.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+            clockMs += 1000.0 * blockSeconds;
+        }
+
+        const auto soundingFrom = playback.getPositionSeconds() - blockSeconds;   // no device latency here
+        clockMs = lastBlockMs + 1000.0 * (target - soundingFrom);
+
+        const auto [x, y] = pads[pressIndex++];
+        ASSERT_TRUE (pad.press (x, y));
+        deliverPostedMessages();
+        pad.release (x, y);
+        deliverPostedMessages();
+        clockMs = lastBlockMs + 1000.0 * blockSeconds;
+    }
+
+    std::vector<double> cuts;
+    for (const auto& cut : sampler.getEditor().getCutIndex().getCuts (track))
+        cuts.push_back (cut.time);
+
+    ASSERT_EQ (cuts.size(), std::size (pressTimes));
+    for (size_t i = 0; i < cuts.size(); ++i)
+        EXPECT_NEAR (cuts[i], pressTimes[i] + 0.020, 1.0e-6) << "press " << i;
+
+    EXPECT_EQ (track.clips.size(), (int) std::size (pressTimes) + 1);
+
+    // Stop: the presses cut nothing more.
+    clickNow (sampler.getStartButton());
+    pad.press (1, 1);
+    deliverPostedMessages();
+    EXPECT_EQ (track.clips.size(), (int) std::size (pressTimes) + 1);
+    device.attach (nullptr);
+}
+} // namespace corvane::test
