@@ -4,6 +4,7 @@
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
+#include "modes/learn/LearnTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
 #include "ui/Theme.h"
@@ -128,6 +129,8 @@ void MainComponent::buildPages()
     // Each mode shows a plain page until its own page is built.
     for (int mode = 0; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
+
+    pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
 
     for (auto& [mode, page] : pages)
         contentArea.addChildComponent (page.get());
