@@ -6,10 +6,10 @@
 namespace corvane
 {
 
-LearnTrackTab::LearnTrackTab (DragPayload& payload, ProjectContext& project, LearnTabState& s)
-    : AudioTrackTab (payload, project, project.learnEditorState, AppMode::learn, TrackTabOptions::forLearnPage()),
+LearnTrackTab::LearnTrackTab (DragPayload& payload, ProjectContext& p, LearnTabState& s)
+    : AudioTrackTab (payload, p, p.learnEditorState, AppMode::learn, TrackTabOptions::forLearnPage()),
       state (s),
-      checkpoints (project, getSoundEditor(), s),
+      checkpoints (p, getSoundEditor(), s),
       learnPlayhead (getSoundEditor(), s)
 {
     addAndMakeVisible (checkpoints);
@@ -41,12 +41,11 @@ void LearnTrackTab::resized()
     const int bar = getTopBar().getPreferredHeight();
     checkpoints.setBounds (0, bar, getWidth(), getExtraHeaderHeight());
 
-    const auto& options = getTabOptions();
-    const auto display = getAudioDisplay().getBounds();
-    const int left = options.getLeftInset();
-    const int right = options.getRightInset();
-    learnPlayhead.setBounds (display.getX() + left, display.getY(), juce::jmax (0, display.getWidth() - left - right),
-                             display.getHeight());
+    const auto& tabOptions = getTabOptions();
+    const auto area = getAudioDisplay().getBounds();
+    const int left = tabOptions.getLeftInset();
+    const int right = tabOptions.getRightInset();
+    learnPlayhead.setBounds (area.getX() + left, area.getY(), juce::jmax (0, area.getWidth() - left - right), area.getHeight());
     learnPlayhead.toFront (false);
 }
 

@@ -15,7 +15,7 @@ class LearnTrackTab : public AudioTrackTab,
                       public LearnTabState::Listener
 {
 public:
-    LearnTrackTab (DragPayload& payload, ProjectContext& project, LearnTabState& state);
+    LearnTrackTab (DragPayload& payload, ProjectContext& project, LearnTabState& learnState);
     ~LearnTrackTab() override;
 
     int getExtraHeaderHeight() const override { return LearnTabCheckpointTrack::laneHeight; }
