@@ -86,7 +86,8 @@ TEST_F (LearnTabTest, TheSplitIsFixedAndTheCheckpointLaneSitsBetweenTopBarAndRul
     EXPECT_EQ (p.getNumBars(), 0) << "no resizer between the two parts";
     EXPECT_EQ (p.getPanel (0).component, &p.getLaunchpadTab());
     EXPECT_EQ (p.getPanel (1).component, &p.getLearnTrackTab());
-    EXPECT_NEAR (p.getLaunchpadTab().getHeight(), 0.7 * (900 - 5), 2.0);
+    EXPECT_EQ (p.getLaunchpadTab().getHeight(), 630);
+    EXPECT_EQ (p.getLearnTrackTab().getBounds(), juce::Rectangle<int> (0, 630, 1600, 270));
     EXPECT_EQ (p.getTrackTab(), &p.getLearnTrackTab());
 
     auto& tab = p.getLearnTrackTab();
