@@ -142,6 +142,8 @@ void LaunchpadSimulator::receive (int pair, const juce::MidiMessage& message)
 {
     const auto* data = message.getRawData();
     const int size = message.getRawDataSize();
+    ++traffic.messages;
+    traffic.bytes += size;
 
     if (size == 6 && data[0] == 0xf0 && data[1] == 0x7e && data[3] == 0x06 && data[4] == 0x01)
     {

@@ -55,6 +55,15 @@ public:
     int getNumUndecodedMessages() const noexcept         { return undecodedMessages; }
     std::vector<juce::MidiMessage> getReceivedMessages (int pair) const;
 
+    /** Everything received on any pair since construction or the last reset. */
+    struct Traffic
+    {
+        juce::int64 messages = 0;
+        juce::int64 bytes = 0;
+    };
+    Traffic getTraffic() const noexcept { return traffic; }
+    void resetTraffic() noexcept { traffic = {}; }
+
     LaunchpadModelType getModelType() const noexcept { return modelType; }
     bool isVexaFirmware() const noexcept { return vexaFirmware; }
 
@@ -86,6 +95,7 @@ private:
     int closeMessagesReceived = 0;
     int identityRequestsReceived = 0;
     int undecodedMessages = 0;
+    Traffic traffic;
 
     JUCE_DECLARE_NON_COPYABLE (LaunchpadSimulator)
 };

@@ -5,6 +5,7 @@
 #include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
 #include "modes/create/SampleTab.h"
+#include "modes/learn/LearnTab.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
@@ -136,6 +137,7 @@ void MainComponent::buildPages()
     for (int mode = 1; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
 
+    pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
     pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);
 
     for (auto& [mode, page] : pages)
