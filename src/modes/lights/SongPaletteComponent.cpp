@@ -108,6 +108,12 @@ SongPaletteComponent::SongPaletteComponent (std::shared_ptr<SongPaletteAccess> s
     addCircle.setTooltip ("Add this colour to the song, so other effects can use it too");
     unlinkButton.setTooltip ("Keep the colour, but stop following the song colour");
     deleteButton.setTooltip ("Remove this song colour. Everything using it keeps the colour it has now.");
+    for (auto* button : { &unlinkButton, &deleteButton })
+    {
+        button->fontHeight = 11.5f;
+        button->cornerRadius = 6.0f;
+    }
+
     unlinkButton.setComponentID ("unlinkSongColour");
     deleteButton.setComponentID ("deleteSongColour");
 

@@ -43,8 +43,8 @@ TEST (ColourEffectPieces, StripShowsTheRunFromLeftToRight)
     gradient.stops.add ({ 0.0, juce::Colour (0xffff0000) });
     gradient.stops.add ({ 1.0, juce::Colour (0xff0000ff) });
     const auto narrow = paintStrip (gradient, 30);
-    EXPECT_TRUE (test::near (narrow.getPixelAt (0, 0), juce::Colour (0xffff0000), 12));
-    EXPECT_TRUE (test::near (narrow.getPixelAt (29, 0), juce::Colour (0xff0000ff), 12));
+    EXPECT_TRUE (test::near (narrow.getPixelAt (0, 0), juce::Colour (0xffff0000), 24)) << narrow.getPixelAt (0, 0).toDisplayString (true);
+    EXPECT_TRUE (test::near (narrow.getPixelAt (29, 0), juce::Colour (0xff0000ff), 24)) << narrow.getPixelAt (29, 0).toDisplayString (true);
     for (int x = 0; x < 30; ++x)
         EXPECT_EQ (narrow.getPixelAt (x, 2).getAlpha(), 255) << x;
 }

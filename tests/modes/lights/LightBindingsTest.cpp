@@ -1,6 +1,7 @@
 #include "modes/lights/LightBindings.h"
 
 #include "model/ProjectContext.h"
+#include "modes/lights/ColourEffectPieces.h"
 #include "modes/lights/LightEditingFixture.h"
 #include "modes/lights/PaletteSlotPanel.h"
 #include "support/TestSupport.h"
@@ -96,6 +97,7 @@ LightBinding parentBinding (const juce::Uuid& child, const juce::Uuid& parent)
     LightBinding b;
     b.childSlot = child;
     b.parentSlot = parent;
+    b.bindingColour = makeDefaultPieceEffect();
     return b;
 }
 

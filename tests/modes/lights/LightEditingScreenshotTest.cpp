@@ -55,8 +55,17 @@ protected:
     void TearDown() override
     {
         FloatingPanel::getOpenPanelHolder().reset();
-        backdrop.deleteAllChildren();
-        test::pumpMessages (30);
+        closeCallOuts();
+    }
+
+    // Call-out boxes belong to their modal callback: they are dismissed, never deleted.
+    void closeCallOuts()
+    {
+        for (auto* child : backdrop.getChildren())
+            if (auto* box = dynamic_cast<juce::CallOutBox*> (child))
+                box->dismiss();
+
+        test::pumpMessages (60);
     }
 
     void save (const char* name, juce::Rectangle<int> area = {})
@@ -153,8 +162,7 @@ TEST_F (LightEditingScreenshots, PaletteSlotPanelInBothModes)
                                                          songPalette, songIds[0]);
         showInCallOut (std::move (panel), { 60, 100, 40, 40 });
         save ("palette-slot-colour.png", { 0, 0, 700, 1040 });
-        backdrop.deleteAllChildren();
-        test::pumpMessages (30);
+        closeCallOuts();
     }
 
     ColourEffect effect (juce::Colour (0xffff3b30), true);
