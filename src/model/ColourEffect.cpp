@@ -65,6 +65,20 @@ void ColourEffect::ensureGradientStops()
     stops.add ({ 1.0, juce::Colour (defaultGradientEnd) });
 }
 
+void ColourEffect::setModifier (const ColourModifier& m)
+{
+    for (auto& existing : modifiers)
+    {
+        if (existing.modifier == m.modifier)
+        {
+            existing = m;
+            return;
+        }
+    }
+
+    modifiers.add (m);
+}
+
 juce::Colour ColourEffect::getSourceColourAt (double position) const
 {
     position = finiteOr (position, 0.0);

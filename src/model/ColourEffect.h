@@ -69,6 +69,9 @@ struct ColourEffect
     /** With at most one stop: {0, that stop's colour or the source colour} and {1, 0xFF2A6BFF}. */
     void ensureGradientStops();
 
+    /** Replaces the modifier of the same kind in its place in the chain, or appends it. */
+    void setModifier (const ColourModifier& modifier);
+
     juce::Colour getSourceColourAt (double position) const;
     ShadedColour getShadedColourAt (double placementPosition, double effectPosition) const;
 

@@ -157,6 +157,14 @@ const PaletteSlot* LightEffect::findPaletteSlot (const juce::Uuid& slotId) const
     return const_cast<LightEffect*> (this)->findPaletteSlot (slotId);
 }
 
+ColourEffect LightEffect::getPaletteSlotEffect (const juce::Uuid& slotId) const
+{
+    if (const auto* slot = findPaletteSlot (slotId))
+        return slot->effect;
+
+    return ColourEffect (juce::Colour(), true);
+}
+
 LightFrame* LightEffect::addFrame (std::unique_ptr<LightFrame> frame)
 {
     if (frame == nullptr)

@@ -48,6 +48,8 @@ public:
     LightEffect* findSubEffectById (const juce::Uuid& effectId) const;
     PaletteSlot* findPaletteSlot (const juce::Uuid& slotId);
     const PaletteSlot* findPaletteSlot (const juce::Uuid& slotId) const;
+    /** The slot's colour effect; Static transparent black over the whole effect when no slot has the id. */
+    ColourEffect getPaletteSlotEffect (const juce::Uuid& slotId) const;
 
     LightFrame* addFrame (std::unique_ptr<LightFrame> frame);
     /** Names the frame "Frame n", appends it and marks the effect changed. */
