@@ -235,18 +235,21 @@ juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList)
 juce::ValueTree writeFramePixels (const LightFrame& frame)
 {
     juce::ValueTree list (ModelIds::LightPixelList);
+    appendFramePixels (list, frame);
+    return list;
+}
 
+void appendFramePixels (juce::ValueTree& list, const LightFrame& frame)
+{
     for (const auto& pixel : frame.pixels)
     {
         juce::ValueTree node (ModelIds::LightPixel);
+        list.appendChild (node, nullptr);
         node.setProperty (ModelIds::x, (int) pixel.x, nullptr);
         node.setProperty (ModelIds::y, (int) pixel.y, nullptr);
         node.setProperty (ModelIds::slotId, uuidToText (pixel.slotId), nullptr);
         node.setProperty (ModelIds::onBorder, pixel.onBorder, nullptr);
-        list.appendChild (node, nullptr);
     }
-
-    return list;
 }
 
 void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
@@ -345,18 +348,22 @@ juce::ValueTree lightContentToTree (LightEffect& effect)
     if (! effect.tags.isEmpty())
         node.appendChild (writeEffectTagList (effect.tags), nullptr);
 
+    // Nodes join their parents before they are filled: a node that gets a parent tells its whole
+    // subtree, so a filled node would have every pixel told once per level.
     juce::ValueTree frameList (ModelIds::LightFrameList);
+    node.appendChild (frameList, nullptr);
 
     for (auto* frame : effect.frames)
     {
         juce::ValueTree frameNode (ModelIds::LightFrame);
+        frameList.appendChild (frameNode, nullptr);
         frameNode.setProperty (ModelIds::frameId, uuidToText (frame->id), nullptr);
         frameNode.setProperty (ModelIds::frameName, frame->name, nullptr);
-        frameNode.appendChild (writeFramePixels (*frame), nullptr);
-        frameList.appendChild (frameNode, nullptr);
-    }
 
-    node.appendChild (frameList, nullptr);
+        juce::ValueTree pixelList (ModelIds::LightPixelList);
+        frameNode.appendChild (pixelList, nullptr);
+        appendFramePixels (pixelList, *frame);
+    }
 
     juce::ValueTree childList (ModelIds::LightChildList);
 

@@ -159,7 +159,22 @@ juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& proper
 
 juce::String uuidToText (const juce::Uuid& id)
 {
-    return id.toDashedString();
+    // toDashedString's text (lower-case hex, 8-4-4-4-12) made in one buffer.
+    static constexpr char digits[] = "0123456789abcdef";
+    char text[36];
+    const auto* bytes = id.getRawData();
+    size_t out = 0;
+
+    for (size_t i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[out++] = '-';
+
+        text[out++] = digits[bytes[i] >> 4];
+        text[out++] = digits[bytes[i] & 15];
+    }
+
+    return juce::String (juce::CharPointer_ASCII (text), sizeof (text));
 }
 
 } // namespace corvane

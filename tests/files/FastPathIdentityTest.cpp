@@ -73,7 +73,7 @@ TEST (TreeXmlText, EdgeCasesMatchTheFrameworkWriter)
         { "unicode and line ends", []
           {
               juce::ValueTree t ("T");
-              t.setProperty ("name", juce::CharPointer_UTF8 ("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9 \xe6\x97\xa5"), nullptr);
+              t.setProperty ("name", rawUtf8 ("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9 \xe6\x97\xa5"), nullptr);
               t.setProperty ("lines", "one\r\ntwo\tthree\nfour", nullptr);
               t.setProperty ("quotes", "a\"b'c<d>e&f", nullptr);
               return t;
@@ -89,8 +89,8 @@ TEST (TreeXmlText, EdgeCasesMatchTheFrameworkWriter)
           } },
         { "unicode names", []
           {
-              juce::ValueTree t (juce::Identifier (juce::CharPointer_UTF8 ("\xc3\x89l\xc3\xa9ment")));
-              t.setProperty (juce::Identifier (juce::CharPointer_UTF8 ("n\xc3\xa4me")), "v", nullptr);
+              juce::ValueTree t (juce::Identifier (rawUtf8 ("\xc3\x89l\xc3\xa9ment")));
+              t.setProperty (juce::Identifier (rawUtf8 ("n\xc3\xa4me")), "v", nullptr);
               t.appendChild (juce::ValueTree ("Child"), nullptr);
               return t;
           } },
@@ -218,6 +218,10 @@ TEST (FastUuidText, GivesTheFrameworksIdForEveryText)
         ASSERT_EQ (parseUuidText (text), juce::Uuid (text)) << text;
     }
 
+    for (const auto& id : { sample, juce::Uuid::null(), juce::Uuid ("ffffffff-ffff-ffff-ffff-ffffffffffff"),
+                            juce::Uuid ("0123456789abcdef0123456789abcdef") })
+        EXPECT_EQ (uuidToText (id), id.toDashedString());
+
     juce::ValueTree node ("N");
     node.setProperty ("id", sample.toDashedString(), nullptr);
     node.setProperty ("number", 42, nullptr);
@@ -241,9 +245,23 @@ TEST (FramePixelReading, GivesWhatSettingEachPixelInTurnGives)
         { { 5, 5, a, false }, { 6, 6, b, false }, { 5, 5, c, false }, { 6, 6, a, false }, { 5, 5, b, false } },
     };
 
-    for (const auto& existing : { juce::Array<LightPixel>(),
-                                  juce::Array<LightPixel> ({ { 5, 5, c, false }, { 5, 5, a, false }, { 0, 0, b, true } }),
-                                  juce::Array<LightPixel> ({ { 42, 42, a, false }, { 1, 1, c, false } }) })
+    const auto arrayOf = [] (std::vector<LightPixel> pixels)
+    {
+        juce::Array<LightPixel> array;
+
+        for (const auto& p : pixels)
+            array.add (p);
+
+        return array;
+    };
+
+    const juce::Array<LightPixel> before[] = {
+        {},
+        arrayOf ({ { 5, 5, c, false }, { 5, 5, a, false }, { 0, 0, b, true } }),
+        arrayOf ({ { 42, 42, a, false }, { 1, 1, c, false } }),
+    };
+
+    for (const auto& existing : before)
     {
         for (const auto& list : lists)
         {
