@@ -48,6 +48,24 @@ namespace
         out += ';';
     }
 
+    // One character the framework's writer does not copy as it is.
+    void appendSpecial (std::string& out, juce::uint32 c)
+    {
+        switch (c)
+        {
+            case '&': out += "&amp;";  break;
+            case '"': out += "&quot;"; break;
+            case '>': out += "&gt;";   break;
+            case '<': out += "&lt;";   break;
+            default:
+                if (c < 128 && plainBytes.plain[c])
+                    out += (char) c; // an overlong form of a plain character
+                else
+                    appendReference (out, c);
+                break;
+        }
+    }
+
     // An attribute value, escaped as the framework's writer does with line ends changed.
     void appendEscaped (std::string& out, const char* text)
     {
@@ -67,34 +85,23 @@ namespace
             if (c == 0)
                 return;
 
-            switch (c)
+            if (c < 0x80)
             {
-                case '&': out += "&amp;";  ++p; break;
-                case '"': out += "&quot;"; ++p; break;
-                case '>': out += "&gt;";   ++p; break;
-                case '<': out += "&lt;";   ++p; break;
-
-                default:
-                    if (c < 0x80)
-                    {
-                        appendReference (out, c);
-                        ++p;
-                    }
-                    else
-                    {
-                        // Decoded as the framework decodes, malformed sequences included.
-                        // (an overlong zero ends the text there, as it ends the framework's loop).
-                        juce::CharPointer_UTF8 decoder (reinterpret_cast<const char*> (p));
-                        const auto character = (juce::uint32) decoder.getAndAdvance();
-
-                        if (character == 0)
-                            return;
-
-                        appendReference (out, character);
-                        p = reinterpret_cast<const unsigned char*> (decoder.getAddress());
-                    }
-                    break;
+                appendSpecial (out, c);
+                ++p;
+                continue;
             }
+
+            // Decoded as the framework decodes, malformed sequences included (an overlong zero
+            // ends the text there, as it ends the framework's loop).
+            juce::CharPointer_UTF8 decoder (reinterpret_cast<const char*> (p));
+            const auto character = (juce::uint32) decoder.getAndAdvance();
+
+            if (character == 0)
+                return;
+
+            appendSpecial (out, character);
+            p = reinterpret_cast<const unsigned char*> (decoder.getAddress());
         }
     }
 
