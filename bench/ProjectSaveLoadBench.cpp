@@ -1,6 +1,8 @@
 // Saving and loading a mid-sized project: 200 clips over one 10 MB song, 50 light effects with
 // frames, pad bindings. The full save copies the audio; the in-place save writes only the tree.
+#include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
+#include "files/TreeXmlText.h"
 #include "model/LightEffect.h"
 #include "model/ProjectContext.h"
 
@@ -127,6 +129,51 @@ namespace
         }
     }
 
+    // The reference: the save as it was, the framework's XML writer, then the in-place check and
+    // the update each reading the header and hashing both slots, and the text hashed again.
+    void inPlaceSave_reference (benchmark::State& state)
+    {
+        auto& f = fixture();
+        saveProjectToFile (f.project, f.saved());
+        const juce::File file (f.project.filePath);
+
+        for (auto _ : state)
+        {
+            f.project.songName = "Bench " + juce::String (state.iterations());
+            const auto text = buildProjectTree (f.project).toXmlString();
+            const auto media = f.project.mediaCache.getMediaRefs();
+
+            if (! ProjectContainer::canUpdateInPlace (file, media, (juce::int64) text.getNumBytesAsUTF8())
+                || ! ProjectContainer::updateTextInPlace (file, text))
+                state.SkipWithError ("save failed");
+        }
+    }
+
+    // The project tree turned into text: ours, and the framework's writer as the reference.
+    void treeText (benchmark::State& state)
+    {
+        const auto tree = buildProjectTree (fixture().project);
+        size_t bytes = 0;
+
+        for (auto _ : state)
+        {
+            std::string text;
+            appendTreeXmlText (tree, text);
+            bytes = text.size();
+            benchmark::DoNotOptimize (text.data());
+        }
+
+        state.counters["textBytes"] = (double) bytes;
+    }
+
+    void treeText_reference_framework (benchmark::State& state)
+    {
+        const auto tree = buildProjectTree (fixture().project);
+
+        for (auto _ : state)
+            benchmark::DoNotOptimize (tree.toXmlString().getNumBytesAsUTF8());
+    }
+
     // A load into a fresh context, audio decoded included.
     void load (benchmark::State& state)
     {
@@ -154,5 +201,8 @@ namespace
 
 BENCHMARK (fullSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 BENCHMARK (inPlaceSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (inPlaceSave_reference)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (treeText)->Unit (benchmark::kMillisecond);
+BENCHMARK (treeText_reference_framework)->Unit (benchmark::kMillisecond);
 BENCHMARK (load)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 BENCHMARK (buildTree)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

@@ -471,7 +471,7 @@ void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& c
 
     for (const auto& child : tree)
         if (child.hasType (ModelIds::LightEffect) && child[colourVariantsId].toString() == colourVariantsStandard)
-            standardIds.insert (juce::Uuid (child[ModelIds::effectId].toString()));
+            standardIds.insert (readUuid (child, ModelIds::effectId));
 
     juce::Array<LightEffect*> standards;
 

@@ -8,6 +8,8 @@
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
 
+#include <algorithm>
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -233,22 +235,47 @@ juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList)
 juce::ValueTree writeFramePixels (const LightFrame& frame)
 {
     juce::ValueTree list (ModelIds::LightPixelList);
+    appendFramePixels (list, frame);
+    return list;
+}
 
+void appendFramePixels (juce::ValueTree& list, const LightFrame& frame)
+{
     for (const auto& pixel : frame.pixels)
     {
         juce::ValueTree node (ModelIds::LightPixel);
+        list.appendChild (node, nullptr);
         node.setProperty (ModelIds::x, (int) pixel.x, nullptr);
         node.setProperty (ModelIds::y, (int) pixel.y, nullptr);
         node.setProperty (ModelIds::slotId, uuidToText (pixel.slotId), nullptr);
         node.setProperty (ModelIds::onBorder, pixel.onBorder, nullptr);
-        list.appendChild (node, nullptr);
     }
-
-    return list;
 }
 
 void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
 {
+    // Where each place's pixel stands in the frame, so a frame reads in one pass: the result is
+    // that of setPixel for each node in turn.
+    constexpr int places = layoutSide * layoutSide * 2;
+    constexpr int none = -1, several = -2;
+    int pixelAt[places];
+    std::fill (std::begin (pixelAt), std::end (pixelAt), none);
+
+    const auto placeOf = [] (int x, int y, bool onBorder) { return (y * layoutSide + x) * 2 + (onBorder ? 1 : 0); };
+
+    for (int i = 0; i < frame.pixels.size(); ++i)
+    {
+        const auto& pixel = frame.pixels.getReference (i);
+
+        if (pixel.x >= 0 && pixel.x < layoutSide && pixel.y >= 0 && pixel.y < layoutSide)
+        {
+            auto& at = pixelAt[placeOf (pixel.x, pixel.y, pixel.onBorder)];
+            at = at == none ? i : several;
+        }
+    }
+
+    frame.pixels.ensureStorageAllocated (frame.pixels.size() + pixelList.getNumChildren());
+
     for (const auto& node : pixelList)
     {
         if (! node.hasType (ModelIds::LightPixel))
@@ -260,7 +287,23 @@ void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
         if (x < 0 || x >= layoutSide || y < 0 || y >= layoutSide)
             continue;
 
-        frame.setPixel (x, y, readUuid (node, ModelIds::slotId), readBool (node, ModelIds::onBorder, false));
+        const auto slotId = readUuid (node, ModelIds::slotId);
+        const auto onBorder = readBool (node, ModelIds::onBorder, false);
+        auto& at = pixelAt[placeOf (x, y, onBorder)];
+
+        if (at == several)
+        {
+            frame.setPixel (x, y, slotId, onBorder); // an earlier duplicate: every copy changes
+        }
+        else if (at >= 0)
+        {
+            frame.pixels.getReference (at).slotId = slotId;
+        }
+        else
+        {
+            at = frame.pixels.size();
+            frame.pixels.add ({ x, y, slotId, onBorder });
+        }
     }
 }
 
@@ -305,18 +348,22 @@ juce::ValueTree lightContentToTree (LightEffect& effect)
     if (! effect.tags.isEmpty())
         node.appendChild (writeEffectTagList (effect.tags), nullptr);
 
+    // Nodes join their parents before they are filled: a node that gets a parent tells its whole
+    // subtree, so a filled node would have every pixel told once per level.
     juce::ValueTree frameList (ModelIds::LightFrameList);
+    node.appendChild (frameList, nullptr);
 
     for (auto* frame : effect.frames)
     {
         juce::ValueTree frameNode (ModelIds::LightFrame);
+        frameList.appendChild (frameNode, nullptr);
         frameNode.setProperty (ModelIds::frameId, uuidToText (frame->id), nullptr);
         frameNode.setProperty (ModelIds::frameName, frame->name, nullptr);
-        frameNode.appendChild (writeFramePixels (*frame), nullptr);
-        frameList.appendChild (frameNode, nullptr);
-    }
 
-    node.appendChild (frameList, nullptr);
+        juce::ValueTree pixelList (ModelIds::LightPixelList);
+        frameNode.appendChild (pixelList, nullptr);
+        appendFramePixels (pixelList, *frame);
+    }
 
     juce::ValueTree childList (ModelIds::LightChildList);
 

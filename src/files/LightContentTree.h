@@ -36,6 +36,9 @@ juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList);
 
 juce::ValueTree writeFramePixels (const LightFrame& frame);
 
+/** The frame's pixel nodes added to a "LightPixelList" (best while it already has its parent). */
+void appendFramePixels (juce::ValueTree& list, const LightFrame& frame);
+
 /** Adds the pixels of a "LightPixelList" to the frame; a pixel at a place the frame already
     holds replaces its slot. Pixels outside the 10 x 10 layout are dropped. */
 void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame);

@@ -116,15 +116,65 @@ juce::String readText (const juce::ValueTree& node, const juce::Identifier& prop
     return value != nullptr ? value->toString() : juce::String();
 }
 
+juce::Uuid parseUuidText (const juce::String& text)
+{
+    // The framework's reading: every letter or digit is a digit (letters past 'f' too, their
+    // bits or-ed in), anything else is skipped, a lone last digit is dropped and missing bytes
+    // are zero. Non-ASCII text goes to the framework itself, which decodes it first.
+    juce::uint8 bytes[16] = {};
+    size_t count = 0;
+    bool high = true;
+    juce::uint32 byte = 0;
+
+    for (auto* p = reinterpret_cast<const unsigned char*> (text.toRawUTF8()); *p != 0 && count < 16; ++p)
+    {
+        const auto c = *p;
+        juce::uint32 digit;
+
+        if (c >= '0' && c <= '9')       digit = (juce::uint32) (c - '0');
+        else if (c >= 'a' && c <= 'z')  digit = (juce::uint32) (c - 'a' + 10);
+        else if (c >= 'A' && c <= 'Z')  digit = (juce::uint32) (c - 'A' + 10);
+        else if (c >= 0x80)             return juce::Uuid (text);
+        else                            continue;
+
+        byte = (byte << 4) | digit;
+
+        if (! high)
+        {
+            bytes[count++] = (juce::uint8) byte;
+            byte = 0;
+        }
+
+        high = ! high;
+    }
+
+    return juce::Uuid (bytes);
+}
+
 juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& property)
 {
-    const auto text = readText (node, property);
-    return text.isEmpty() ? juce::Uuid::null() : juce::Uuid (text);
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? parseUuidText (value->toString()) : juce::Uuid::null();
 }
 
 juce::String uuidToText (const juce::Uuid& id)
 {
-    return id.toDashedString();
+    // toDashedString's text (lower-case hex, 8-4-4-4-12) made in one buffer.
+    static constexpr char digits[] = "0123456789abcdef";
+    char text[36];
+    const auto* bytes = id.getRawData();
+    size_t out = 0;
+
+    for (size_t i = 0; i < 16; ++i)
+    {
+        if (i == 4 || i == 6 || i == 8 || i == 10)
+            text[out++] = '-';
+
+        text[out++] = digits[bytes[i] >> 4];
+        text[out++] = digits[bytes[i] & 15];
+    }
+
+    return juce::String (juce::CharPointer_ASCII (text), sizeof (text));
 }
 
 } // namespace corvane

@@ -22,6 +22,10 @@ double readDouble (const juce::ValueTree& node, const juce::Identifier& property
 bool readBool (const juce::ValueTree& node, const juce::Identifier& property, bool fallback);
 juce::String readText (const juce::ValueTree& node, const juce::Identifier& property);
 
+/** The framework's text-to-id conversion (juce::Uuid (text)) with the same result for every
+    text, without its allocations; an empty text gives the all-zero id. */
+juce::Uuid parseUuidText (const juce::String& text);
+
 /** The framework's text-to-id conversion; an empty or missing text gives the all-zero id. */
 juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& property);
 

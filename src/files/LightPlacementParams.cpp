@@ -71,7 +71,7 @@ LightParameters lightPlacementParamsFromTree (const juce::ValueTree& node)
             continue;
 
         LightBinding binding;
-        binding.childSlot = juce::Uuid (childText);
+        binding.childSlot = parseUuidText (childText);
         binding.parentSlot = juce::Uuid::null();
         binding.bindingColour = makeReaderColourEffect();
         binding.songColour = juce::Uuid::null();

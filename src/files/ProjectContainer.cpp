@@ -88,13 +88,19 @@ namespace
         return ref.getExternalFile().getFileNameWithoutExtension();
     }
 
+    constexpr juce::int64 copyPiece = 65536;
+
     bool copyExactly (juce::InputStream& source, juce::OutputStream& out, juce::int64 length)
     {
-        juce::HeapBlock<char> buffer (65536);
+        juce::HeapBlock<char> buffer ((size_t) copyPiece);
 
         while (length > 0)
         {
-            const auto chunk = (int) juce::jmin (length, (juce::int64) 65536);
+            // Each piece ends on a 64 KiB boundary of the file (the first one shorter): pieces
+            // that straddle page-cache blocks leave the file cached in small parts, which slows
+            // every later read of it.
+            const auto toBoundary = copyPiece - out.getPosition() % copyPiece;
+            const auto chunk = (int) juce::jmin (length, toBoundary);
             const auto got = source.read (buffer.get(), chunk);
 
             if (got <= 0 || ! writeBytes (out, buffer.get(), (size_t) got))
@@ -259,17 +265,22 @@ int ProjectContainer::chooseSlot (const juce::File& file, const Header& header)
         return -1;
 
     auto in = openForReading (file);
+    return in != nullptr ? chooseSlot (*in, header) : -1;
+}
 
-    if (in == nullptr)
+int ProjectContainer::chooseSlot (juce::InputStream& in, const Header& header)
+{
+    if (! header.valid)
         return -1;
 
-    const bool aReadable = ! readCheckedSlot (*in, header, header.slotA).isEmpty();
-    const bool bReadable = ! readCheckedSlot (*in, header, header.slotB).isEmpty();
+    // The newer readable slot wins (A on a tie), so once the newer one reads whole the older one
+    // need not be read at all.
+    const auto readable = [&] (const Slot& slot) { return ! readCheckedSlot (in, header, slot).isEmpty(); };
 
-    if (aReadable)
-        return bReadable && header.slotA.sequence < header.slotB.sequence ? 1 : 0;
+    if (header.slotB.sequence > header.slotA.sequence)
+        return readable (header.slotB) ? 1 : readable (header.slotA) ? 0 : -1;
 
-    return bReadable ? 1 : -1;
+    return readable (header.slotA) ? 0 : readable (header.slotB) ? 1 : -1;
 }
 
 bool ProjectContainer::writeSlot (juce::OutputStream& out, juce::int64 position, const Slot& slot)
@@ -421,6 +432,76 @@ bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<
     return false;
 }
 
+namespace
+{
+    // Every embedded audio lies in this file's media area and together they fill it: the text
+    // regions after it stay where they are.
+    bool mediaFillArea (const juce::File& file, const ProjectContainer::Header& header,
+                        const std::vector<MediaRef>& media)
+    {
+        const auto mediaEnd = ProjectContainer::headerSize + header.mediaLength;
+        juce::int64 embeddedTotal = 0;
+
+        for (const auto& ref : media)
+        {
+            if (ref.isEmbedded())
+            {
+                // juce::File equality follows the platform's own case rule for paths.
+                if (ref.getContainerFile() != file
+                    || ! containerLayout::isInsideMediaArea (ref.offset, ref.length, mediaEnd))
+                    return false;
+
+                embeddedTotal += ref.length; // each term is inside the media area: no overflow
+
+                if (embeddedTotal > header.mediaLength)
+                    return false;
+            }
+            else if (ref.getByteLength() != 0)
+            {
+                return false;
+            }
+        }
+
+        return embeddedTotal == header.mediaLength;
+    }
+
+    // Writes the text into the region that is not current and makes its slot current.
+    bool writeTextInPlace (const juce::File& file, ProjectContainer::Header header, int current,
+                           const char* text, size_t length)
+    {
+        const auto textLength = (juce::int64) length;
+
+        if (current < 0 || textLength == 0 || header.textCapacity < textLength || platform::isReadOnlyFile (file))
+            return false;
+
+        // Only sequences in range count (a damaged slot's may be anything); at the end of the
+        // range a full write starts again from 1.
+        const auto usable = [] (const ProjectContainer::Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
+        const auto nextSequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
+
+        if (nextSequence > ProjectContainer::maxSequence)
+            return false;
+
+        const auto hash = ProjectContainer::hashText (text, length);
+        auto out = openForWriting (file, CheckedFileOutput::Open::existingContent);
+
+        if (out == nullptr)
+            return false;
+
+        // The current region stays whole until the header points away from it.
+        const auto offset = current == 1 ? regionAStart (header) : regionBStart (header);
+
+        if (! seekTo (*out, offset)
+            || ! writeBytes (*out, text, length)
+            || ! fileWriting::flushToDevice (*out))
+            return false;
+
+        (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
+
+        return ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out);
+    }
+}
+
 bool ProjectContainer::canUpdateInPlace (const juce::File& file, const std::vector<MediaRef>& media,
                                          juce::int64 textLength)
 {
@@ -430,67 +511,32 @@ bool ProjectContainer::canUpdateInPlace (const juce::File& file, const std::vect
         || chooseSlot (file, header) < 0)
         return false;
 
-    const auto mediaEnd = headerSize + header.mediaLength;
-    juce::int64 embeddedTotal = 0;
-
-    for (const auto& ref : media)
-    {
-        if (ref.isEmbedded())
-        {
-            // juce::File equality follows the platform's own case rule for paths.
-            if (ref.getContainerFile() != file
-                || ! containerLayout::isInsideMediaArea (ref.offset, ref.length, mediaEnd))
-                return false;
-
-            embeddedTotal += ref.length; // each term is inside the media area: no overflow
-
-            if (embeddedTotal > header.mediaLength)
-                return false;
-        }
-        else if (ref.getByteLength() != 0)
-        {
-            return false;
-        }
-    }
-
-    return embeddedTotal == header.mediaLength;
+    return mediaFillArea (file, header, media);
 }
 
 bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::String& text)
 {
-    auto header = readHeader (file);
-    const auto current = chooseSlot (file, header);
-    const auto textLength = (juce::int64) text.getNumBytesAsUTF8();
+    const auto header = readHeader (file);
+    return writeTextInPlace (file, header, chooseSlot (file, header), text.toRawUTF8(), text.getNumBytesAsUTF8());
+}
 
-    if (current < 0 || textLength == 0 || header.textCapacity < textLength || platform::isReadOnlyFile (file))
+bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media,
+                                        const char* text, size_t length)
+{
+    const auto header = readHeader (file);
+
+    if (! header.valid || length == 0 || header.textCapacity < (juce::int64) length
+        || ! mediaFillArea (file, header, media))
         return false;
 
-    // Only sequences in range count (a damaged slot's may be anything); at the end of the range
-    // a full write starts again from 1.
-    const auto usable = [] (const Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
-    const auto nextSequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
+    auto in = openForReading (file);
 
-    if (nextSequence > maxSequence)
+    if (in == nullptr)
         return false;
 
-    const auto hash = hashText (text.toRawUTF8(), (size_t) textLength);
-    auto out = openForWriting (file, CheckedFileOutput::Open::existingContent);
-
-    if (out == nullptr)
-        return false;
-
-    // The new text goes into the region that is not current, so the current one stays whole
-    // until the header points away from it.
-    const auto offset = current == 1 ? regionAStart (header) : regionBStart (header);
-
-    if (! seekTo (*out, offset)
-        || ! writeBytes (*out, text.toRawUTF8(), (size_t) textLength)
-        || ! fileWriting::flushToDevice (*out))
-        return false;
-
-    (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
-
-    return writeHeader (*out, header) && fileWriting::flushToDevice (*out);
+    const auto current = chooseSlot (*in, header);
+    in.reset();
+    return writeTextInPlace (file, header, current, text, length);
 }
 
 //==============================================================================

@@ -56,6 +56,7 @@ public:
 
     /** 0 for slot A, 1 for slot B, -1 when neither is readable (or the header is invalid). */
     static int chooseSlot (const juce::File& file, const Header& header);
+    static int chooseSlot (juce::InputStream& in, const Header& header);
 
     static bool writeHeader (juce::OutputStream& out, const Header& header);
     static bool writeSlot (juce::OutputStream& out, juce::int64 position, const Slot& slot);
@@ -72,6 +73,11 @@ public:
 
     /** Writes the text into the spare region and makes its slot current. */
     static bool updateTextInPlace (const juce::File& file, const juce::String& text);
+
+    /** canUpdateInPlace and updateTextInPlace in one: the header is read once, the current slot
+        is found reading each slot at most once, and the text is hashed once. */
+    static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media,
+                                 const char* text, size_t length);
 
     static juce::String getTempFileName (const juce::File& target);
 

@@ -7,6 +7,7 @@
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
 #include "files/ProjectTree.h"
+#include "files/TreeXmlText.h"
 #include "model/SongPalette.h"
 #include "platform/FileIo.h"
 
@@ -280,10 +281,10 @@ int saveProject (ProjectContext& project)
     auto media = project.mediaCache.getMediaRefs();
     writePlacedAudioRanges (clipPool, placeAsTheyAre (media));
 
-    const auto text = tree.toXmlString();
+    std::string text;
+    appendTreeXmlText (tree, text);
 
-    if (ProjectContainer::canUpdateInPlace (file, media, (juce::int64) text.getNumBytesAsUTF8())
-        && ProjectContainer::updateTextInPlace (file, text))
+    if (ProjectContainer::saveTextInPlace (file, media, text.data(), text.size()))
         return saveResult::saved;
 
     std::vector<std::unique_ptr<juce::TemporaryFile>> heldAudioFiles;
@@ -297,7 +298,7 @@ int saveProject (ProjectContext& project)
     {
         kept = placed;
         writePlacedAudioRanges (clipPool, placed);
-        return tree.toXmlString();
+        return treeToXmlText (tree);
     });
 
     if (! written)

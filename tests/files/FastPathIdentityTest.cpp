@@ -1,0 +1,454 @@
+// The faster writers and readers must give exactly what the framework's own paths give: the
+// project format is fixed, so every byte written and every id read stays as it was.
+#include "files/BuiltInEffectLibrary.h"
+#include "files/ContainerTestSupport.h"
+#include "files/LightContentTree.h"
+#include "files/LightContentValues.h"
+#include "files/ProjectXml.h"
+#include "files/TreeXmlText.h"
+#include "model/LightFrame.h"
+#include "model/ModelIds.h"
+#include "platform/FileIo.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+namespace corvane
+{
+namespace
+{
+
+std::string bytesOf (const juce::String& text)
+{
+    return { text.toRawUTF8(), text.getNumBytesAsUTF8() };
+}
+
+void expectSameTextAsFramework (const juce::ValueTree& tree)
+{
+    std::string ours;
+    appendTreeXmlText (tree, ours);
+    const auto framework = bytesOf (tree.toXmlString());
+    ASSERT_EQ (ours.size(), framework.size());
+    EXPECT_TRUE (ours == framework) << framework;
+    EXPECT_TRUE (bytesOf (treeToXmlText (tree)) == framework);
+}
+
+juce::String rawUtf8 (const char* bytes)
+{
+    return juce::String (juce::CharPointer_UTF8 (bytes));
+}
+
+TEST (TreeXmlText, EdgeCasesMatchTheFrameworkWriter)
+{
+    juce::String everyAscii;
+
+    for (int c = 1; c < 128; ++c)
+        everyAscii += juce::String::charToString ((juce::juce_wchar) c);
+
+    juce::MemoryBlock binary;
+    binary.append ("\x00\x01\xff binary", 10);
+
+    const juce::Identifier binaryName { "blob" }, clashingName { "base64:blob" };
+
+    struct Case { const char* name; std::function<juce::ValueTree()> make; };
+    const Case cases[] = {
+        { "empty element", [] { return juce::ValueTree ("Empty"); } },
+        { "nested empty elements", []
+          {
+              juce::ValueTree root ("Root");
+              root.appendChild (juce::ValueTree ("A"), nullptr);
+              juce::ValueTree b ("B");
+              b.appendChild (juce::ValueTree ("C"), nullptr);
+              root.appendChild (b, nullptr);
+              return root;
+          } },
+        { "every ASCII character", [everyAscii]
+          {
+              juce::ValueTree t ("T");
+              t.setProperty ("text", everyAscii, nullptr);
+              return t;
+          } },
+        { "unicode and line ends", []
+          {
+              juce::ValueTree t ("T");
+              t.setProperty ("name", rawUtf8 ("Caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x8e\xb9 \xe6\x97\xa5"), nullptr);
+              t.setProperty ("lines", "one\r\ntwo\tthree\nfour", nullptr);
+              t.setProperty ("quotes", "a\"b'c<d>e&f", nullptr);
+              return t;
+          } },
+        { "malformed UTF-8 kept in strings", []
+          {
+              juce::ValueTree t ("T");
+              t.setProperty ("lone", rawUtf8 ("a\xff" "b"), nullptr);
+              t.setProperty ("cut", rawUtf8 ("x\xe2\x82"), nullptr);
+              t.setProperty ("overlong", rawUtf8 ("p\xc1\x81q"), nullptr);
+              t.setProperty ("overlongZero", rawUtf8 ("before\xc0\x80" "after"), nullptr);
+              return t;
+          } },
+        { "unicode names", []
+          {
+              juce::ValueTree t (juce::Identifier (rawUtf8 ("\xc3\x89l\xc3\xa9ment")));
+              t.setProperty (juce::Identifier (rawUtf8 ("n\xc3\xa4me")), "v", nullptr);
+              t.appendChild (juce::ValueTree ("Child"), nullptr);
+              return t;
+          } },
+        { "attribute order and wrapping", []
+          {
+              juce::ValueTree t ("LongElementNameForWrapping");
+              for (int i = 0; i < 30; ++i)
+                  t.setProperty ("attribute" + juce::String (29 - i), juce::String::repeatedString ("v", i * 3), nullptr);
+              juce::ValueTree child ("Child");
+              for (int i = 0; i < 12; ++i)
+                  child.setProperty ("k" + juce::String (i), "0123456789", nullptr);
+              t.appendChild (child, nullptr);
+              return t;
+          } },
+        { "value types", []
+          {
+              juce::ValueTree t ("T");
+              t.setProperty ("int", -2147483647 - 1, nullptr);
+              t.setProperty ("big", (juce::int64) 1 << 40, nullptr);
+              t.setProperty ("yes", true, nullptr);
+              t.setProperty ("no", false, nullptr);
+              t.setProperty ("double", 0.1 + 0.2, nullptr);
+              t.setProperty ("tiny", 1.0e-9, nullptr);
+              t.setProperty ("huge", 1.0e300, nullptr);
+              t.setProperty ("whole", 3.0, nullptr);
+              t.setProperty ("nothing", juce::var(), nullptr);
+              t.setProperty ("undefined", juce::var::undefined(), nullptr);
+              t.setProperty ("empty", juce::String(), nullptr);
+              return t;
+          } },
+        { "binary values, a name clash included", [binary, binaryName, clashingName]
+          {
+              juce::ValueTree t ("T");
+              t.setProperty (clashingName, "plain", nullptr);
+              t.setProperty ("between", 1, nullptr);
+              t.setProperty (binaryName, binary, nullptr);
+              t.setProperty ("after", "x", nullptr);
+              return t;
+          } },
+        { "deep nesting", []
+          {
+              juce::ValueTree root ("Level");
+              auto node = root;
+              for (int i = 0; i < 300; ++i)
+              {
+                  juce::ValueTree child ("Level");
+                  child.setProperty ("depth", i, nullptr);
+                  node.appendChild (child, nullptr);
+                  node = child;
+              }
+              return root;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        expectSameTextAsFramework (c.make());
+    }
+
+    std::string none;
+    appendTreeXmlText ({}, none);
+    EXPECT_TRUE (none.empty());
+    EXPECT_TRUE (treeToXmlText ({}).isEmpty());
+}
+
+TEST (TreeXmlText, RealTreesMatchTheFrameworkWriter)
+{
+    const auto library = loadBuiltInEffects();
+    ASSERT_TRUE (library.isValid());
+    expectSameTextAsFramework (library);
+
+    int parsed = 0;
+    const auto corpora = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus");
+
+    for (const auto* name : { "project", "lighteffect", "containertree" })
+    {
+        for (const auto& input : corpora.getChildFile (name).findChildFiles (juce::File::findFiles, false))
+        {
+            const auto tree = readProjectTree (input);
+
+            if (tree.isValid())
+            {
+                SCOPED_TRACE (input.getFullPathName());
+                expectSameTextAsFramework (tree);
+                ++parsed;
+            }
+        }
+    }
+
+    EXPECT_GT (parsed, 0);
+}
+
+TEST (FastUuidText, GivesTheFrameworksIdForEveryText)
+{
+    const juce::Uuid sample;
+
+    const juce::String texts[] = {
+        {}, "0", "a", "ab", "abc",
+        sample.toDashedString(), sample.toDashedString().toUpperCase(), sample.toString(),
+        "{" + sample.toDashedString() + "}", " " + sample.toDashedString() + " trailing",
+        "zzzzzzzz-zzzz-zzzz-zzzz-zzzzzzzzzzzz", "ghij-klmn-opqr-stuv-wxyz-GHIJ-KLMN-OPQR-STUV",
+        "0123456789abcdef0123456789abcdef0123", "12-34", "not an id at all",
+        juce::CharPointer_UTF8 ("\xc3\xa9" "0123456789abcdef0123456789abcdef"),
+        juce::CharPointer_UTF8 ("0123456789abcdef0123456789abcdef\xc3\xa9"),
+        juce::CharPointer_UTF8 ("01234567\xe2\x82\xac" "89abcdef"),
+        rawUtf8 ("0\xc1\x81" "1"), // an overlong 'A' the framework decodes as a digit
+    };
+
+    for (const auto& text : texts)
+        EXPECT_EQ (parseUuidText (text), juce::Uuid (text)) << text;
+
+    // Random texts over digits, letters, dashes and a few others.
+    const char alphabet[] = "0123456789abcdefABCDEFxyzXYZ-{} _";
+    juce::Random random (39);
+
+    for (int i = 0; i < 5000; ++i)
+    {
+        juce::String text;
+        const auto length = random.nextInt (48);
+
+        for (int k = 0; k < length; ++k)
+            text += juce::String::charToString ((juce::juce_wchar) alphabet[random.nextInt ((int) sizeof (alphabet) - 1)]);
+
+        ASSERT_EQ (parseUuidText (text), juce::Uuid (text)) << text;
+    }
+
+    for (const auto& id : { sample, juce::Uuid::null(), juce::Uuid ("ffffffff-ffff-ffff-ffff-ffffffffffff"),
+                            juce::Uuid ("0123456789abcdef0123456789abcdef") })
+        EXPECT_EQ (uuidToText (id), id.toDashedString());
+
+    juce::ValueTree node ("N");
+    node.setProperty ("id", sample.toDashedString(), nullptr);
+    node.setProperty ("number", 42, nullptr);
+    EXPECT_EQ (readUuid (node, "id"), sample);
+    EXPECT_EQ (readUuid (node, "number"), juce::Uuid (juce::String ("42")));
+    EXPECT_TRUE (readUuid (node, "missing").isNull());
+}
+
+TEST (FramePixelReading, GivesWhatSettingEachPixelInTurnGives)
+{
+    const juce::Uuid a, b, c;
+
+    struct Pixel { juce::var x, y; juce::Uuid slot; bool border; };
+    using Pixels = std::vector<Pixel>;
+
+    const Pixels lists[] = {
+        {},
+        { { 1, 1, a, false }, { 2, 1, a, false }, { 3, 1, b, false } },
+        { { 1, 1, a, false }, { 1, 1, b, false }, { 1, 1, c, true }, { 1, 1, a, true } },
+        { { -1, 0, a, false }, { 10, 3, a, false }, { 0, 9, b, true }, { 9, 0, c, false }, { "4", "5", a, false } },
+        { { 5, 5, a, false }, { 6, 6, b, false }, { 5, 5, c, false }, { 6, 6, a, false }, { 5, 5, b, false } },
+    };
+
+    const auto arrayOf = [] (std::vector<LightPixel> pixels)
+    {
+        juce::Array<LightPixel> array;
+
+        for (const auto& p : pixels)
+            array.add (p);
+
+        return array;
+    };
+
+    const juce::Array<LightPixel> before[] = {
+        {},
+        arrayOf ({ { 5, 5, c, false }, { 5, 5, a, false }, { 0, 0, b, true } }),
+        arrayOf ({ { 42, 42, a, false }, { 1, 1, c, false } }),
+    };
+
+    for (const auto& existing : before)
+    {
+        for (const auto& list : lists)
+        {
+            juce::ValueTree pixelList (ModelIds::LightPixelList);
+
+            for (const auto& p : list)
+            {
+                juce::ValueTree node (ModelIds::LightPixel);
+                node.setProperty (ModelIds::x, p.x, nullptr);
+                node.setProperty (ModelIds::y, p.y, nullptr);
+                node.setProperty (ModelIds::slotId, p.slot.toDashedString(), nullptr);
+                node.setProperty (ModelIds::onBorder, p.border, nullptr);
+                pixelList.appendChild (node, nullptr);
+            }
+
+            pixelList.appendChild (juce::ValueTree ("Other"), nullptr);
+
+            LightFrame read, expected;
+            read.pixels = existing;
+            expected.pixels = existing;
+            readFramePixels (pixelList, read);
+
+            for (const auto& p : list)
+            {
+                const auto x = varToIntSafely (p.x, 0), y = varToIntSafely (p.y, 0);
+
+                if (x >= 0 && x < 10 && y >= 0 && y < 10)
+                    expected.setPixel (x, y, p.slot, p.border);
+            }
+
+            EXPECT_TRUE (read.pixels == expected.pixels);
+        }
+    }
+}
+
+//==============================================================================
+class ContainerIdentityTest : public test::TempFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        platform::setFileCalls (nullptr);
+        test::TempFolderTest::TearDown();
+    }
+
+    MediaRef external (const juce::String& name, size_t size, int seed)
+    {
+        auto file = tempFolder.getChildFile (name);
+        const auto bytes = test::makeNoise (size, seed);
+        EXPECT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize()));
+        media.append (bytes.getData(), bytes.getSize());
+
+        MediaRef ref;
+        ref.id = juce::Uuid();
+        ref.name = name;
+        ref.externalPath = file.getFullPathName();
+        return ref;
+    }
+
+    juce::MemoryBlock media;
+};
+
+// Records where each write of the file at the given path ends.
+class WriteEnds final : public platform::FileCalls
+{
+public:
+    long write (int descriptor, const void* data, size_t size) override
+    {
+        const auto start = (juce::int64) ::lseek (descriptor, 0, SEEK_CUR);
+        const auto written = FileCalls::write (descriptor, data, size);
+
+        if (written > 0)
+            pieces.push_back ({ start, start + written });
+
+        return written;
+    }
+
+    std::vector<std::pair<juce::int64, juce::int64>> pieces;
+};
+
+TEST_F (ContainerIdentityTest, MediaWritesEndOnBoundariesAndTheBytesKeepTheirLayout)
+{
+    const std::vector<MediaRef> refs { external ("one.wav", 1, 1), external ("two.wav", 65536 * 3 + 17, 2),
+                                       external ("three.wav", 200000, 3), external ("four.wav", 65535, 4) };
+    const auto tree = test::makeProjectTree (7, 5000);
+    const auto target = tempFolder.getChildFile ("Song.corvproj");
+
+    WriteEnds calls;
+    platform::setFileCalls (&calls);
+    ASSERT_TRUE (ProjectContainer::write (target, refs, test::textOf (tree)));
+    platform::setFileCalls (nullptr);
+
+    // Every piece of the media area but the last of each source ends on a 64 KiB boundary.
+    const auto mediaEnd = ProjectContainer::headerSize + (juce::int64) media.getSize();
+    int unaligned = 0;
+
+    for (const auto& [start, end] : calls.pieces)
+        if (start >= ProjectContainer::headerSize && end <= mediaEnd && end % 65536 != 0)
+            ++unaligned;
+
+    EXPECT_LE (unaligned, (int) refs.size());
+
+    // The layout: header, the media back to back, then both text regions.
+    const auto text = bytesOf (tree.toXmlString());
+    const auto capacity = std::max ((juce::int64) text.size() * 2, ProjectContainer::minTextCapacity);
+    EXPECT_EQ (target.getSize(), mediaEnd + 2 * capacity);
+    EXPECT_EQ (test::readRange (target, ProjectContainer::headerSize, (juce::int64) media.getSize()), media);
+
+    const auto header = ProjectContainer::readHeader (target);
+    ASSERT_TRUE (header.valid);
+    EXPECT_EQ (header.mediaLength, (juce::int64) media.getSize());
+    EXPECT_EQ (header.slotA.offset, mediaEnd);
+    EXPECT_EQ (header.slotA.length, (juce::int64) text.size());
+    EXPECT_EQ (header.slotA.hash, ProjectContainer::hashText (text.data(), text.size()));
+
+    const auto slotText = test::readRange (target, mediaEnd, (juce::int64) text.size());
+    EXPECT_EQ (slotText.toString().toStdString(), text);
+}
+
+// The one-pass in-place save leaves the very bytes the check-then-update pair leaves, whichever
+// slot is current and whether or not one is damaged.
+TEST_F (ContainerIdentityTest, OnePassInPlaceSaveWritesWhatTheTwoStepUpdateWrites)
+{
+    auto refs = std::vector<MediaRef> { external ("song.wav", 70000, 5) };
+    const auto original = tempFolder.getChildFile ("Original.corvproj");
+    std::vector<ProjectContainer::Placed> placed;
+
+    ASSERT_TRUE (ProjectContainer::write (original, refs, [&] (const auto& p)
+    {
+        placed = p;
+        return test::makeProjectTree (1).toXmlString();
+    }));
+
+    refs[0].containerPath = original.getFullPathName();
+    refs[0].offset = placed[0].offset;
+    refs[0].length = placed[0].length;
+
+    enum class Damage { none, newer, both };
+
+    for (int updatesBefore : { 0, 1, 2 })
+    {
+        for (auto damage : { Damage::none, Damage::newer, Damage::both })
+        {
+            SCOPED_TRACE (juce::String (updatesBefore) + " " + juce::String ((int) damage));
+            const auto one = tempFolder.getChildFile ("One.corvproj"), two = tempFolder.getChildFile ("Two.corvproj");
+            ASSERT_TRUE (original.copyFileTo (one));
+
+            for (int i = 0; i < updatesBefore; ++i)
+                ASSERT_TRUE (ProjectContainer::updateTextInPlace (one, test::makeProjectTree (2 + i, 100).toXmlString()));
+
+            const auto header = ProjectContainer::readHeader (one);
+            const auto newer = header.slotB.sequence > header.slotA.sequence ? header.slotB : header.slotA;
+            const auto older = header.slotB.sequence > header.slotA.sequence ? header.slotA : header.slotB;
+
+            if (damage != Damage::none)
+                test::writeBytesAt (one, newer.offset, "#", 1);
+
+            if (damage == Damage::both && older.sequence > 0)
+                test::writeBytesAt (one, older.offset, "#", 1);
+
+            ASSERT_TRUE (one.copyFileTo (two));
+
+            auto mediaOf = [&refs] (const juce::File& file)
+            {
+                auto r = refs;
+                r[0].containerPath = file.getFullPathName();
+                return r;
+            };
+
+            const auto text = test::makeProjectTree (9, 3000).toXmlString();
+            const bool stepwise = ProjectContainer::canUpdateInPlace (one, mediaOf (one), (juce::int64) text.getNumBytesAsUTF8())
+                               && ProjectContainer::updateTextInPlace (one, text);
+            const bool onePass = ProjectContainer::saveTextInPlace (two, mediaOf (two), text.toRawUTF8(), text.getNumBytesAsUTF8());
+
+            EXPECT_EQ (onePass, stepwise);
+            EXPECT_EQ (onePass, damage == Damage::none || (damage == Damage::newer && updatesBefore > 0));
+
+            juce::MemoryBlock a, b;
+            ASSERT_TRUE (one.loadFileAsData (a));
+            ASSERT_TRUE (two.loadFileAsData (b));
+            EXPECT_TRUE (a == b);
+
+            one.deleteFile();
+            two.deleteFile();
+        }
+    }
+}
+
+} // namespace
+} // namespace corvane
