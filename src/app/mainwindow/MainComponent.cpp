@@ -3,6 +3,7 @@
 #include "app/startup/AppWindows.h"
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
+#include "modes/create/CreateTab.h"
 #include "modes/create/AutoSamplingTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
@@ -128,6 +129,8 @@ void MainComponent::buildPages()
     // Each mode shows a plain page until its own page is built.
     for (int mode = 0; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
+
+    pages[(int) AppMode::create] = std::make_unique<CreateTab> (*project);
 
     for (auto& [mode, page] : pages)
         contentArea.addChildComponent (page.get());
