@@ -1,3 +1,4 @@
+#include "actions/SetClipTriggerSettingsAction.h"
 #include "modes/create/BindingCards.h"
 #include "modes/create/PadBindingFixture.h"
 #include "model/SoundClip.h"
@@ -139,6 +140,13 @@ TEST_F (BindingCardsTest, MultiButtonModeIsOneNamedStepAndFollowsUndo)
     ASSERT_TRUE (focus.mode.has_value());
     EXPECT_EQ (*focus.mode, AppMode::create);
     EXPECT_EQ (std::vector<juce::int64> (focus.clipIds.begin(), focus.clipIds.end()), ids ({ clip }));
+
+    // An action left with no clip is refused and leaves no step.
+    auto keep = [] (const Clip&, ClipTriggerSettings s) { return s; };
+    const auto before = undoSteps();
+    EXPECT_FALSE (project.undoHistory.perform (std::make_unique<SetClipTriggerSettingsAction> (
+                                                   project, std::vector<Clip*> { nullptr }, keep, AppMode::create), "x"));
+    EXPECT_EQ (undoSteps(), before);
 
     // A clip that is gone: the switch does nothing and the card keeps its texts.
     const auto steps = undoSteps();
