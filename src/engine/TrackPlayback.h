@@ -34,6 +34,17 @@ public:
     virtual int getTimelineLength() const = 0;
 };
 
+/** Play, pause and stop of a track tab's playback, as the transport commands drive it. */
+class TrackPlaybackControl
+{
+public:
+    virtual ~TrackPlaybackControl() = default;
+    virtual bool isPlaying() const = 0;
+    virtual void play() = 0;
+    virtual void pause() = 0;
+    virtual void stop() = 0;
+};
+
 /** One clip of the timeline as the audio thread plays it. */
 struct TrackVoice
 {
@@ -60,7 +71,8 @@ struct ClickVoice
 class TrackPlayback : public ClipPlayerBase,
                       public juce::Timer,
                       public juce::AsyncUpdater,
-                      public ProjectChangeListener
+                      public ProjectChangeListener,
+                      public TrackPlaybackControl
 {
 public:
     static constexpr int numClicks = 32;
@@ -76,9 +88,9 @@ public:
     /** The (clip, track) pairs to play, in order. */
     virtual std::vector<std::pair<Clip*, Track*>> collectClips();
 
-    void play();
-    void pause();
-    void stop();
+    void play() override;
+    void pause() override;
+    void stop() override;
 
     /** Only while paused. */
     void seek (double seconds);
@@ -91,7 +103,7 @@ public:
     double getOutputLatencySeconds() const;
     double getAudiblePosition() const;
     double getAudibleSmoothedPosition() const;
-    bool isPlaying() const noexcept { return playing.load(); }
+    bool isPlaying() const noexcept override { return playing.load(); }
     int getState() const noexcept { return state; }
 
     int getNumVoices() const;

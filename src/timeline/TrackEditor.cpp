@@ -39,6 +39,28 @@ void TrackEditor::projectChanged (int kind)
 {
     if (kind == toInt (ProjectChangeKind::clipsRemoved))
         pruneSelection();
+
+    // A drag whose tracks changed under it (an undo from the keyboard, a track removed) ends
+    // here: its lane may be gone and never see the release.
+    if (kind == toInt (ProjectChangeKind::tracksChanged) || kind == toInt (ProjectChangeKind::clipsRemoved))
+        endGesturesAfterModelChange();
+}
+
+void TrackEditor::endGesturesAfterModelChange()
+{
+    if (operations.cancelLiveDrags())
+    {
+        view.updateContentLength();
+        cutIndex.rebuildAll();
+        broadcast (TrackChangeKind::itemGeometryChanged);
+    }
+
+    if (marquee.active)
+    {
+        marquee = {};
+        broadcast (TrackChangeKind::marqueeChanged);
+        broadcast (TrackChangeKind::selectionChanged);
+    }
 }
 
 //==============================================================================

@@ -60,6 +60,10 @@ public:
     bool isTrimming() const noexcept { return operations.getTrim().set; }
     bool isDraggingCutHandle() const noexcept { return operations.getCutHandleDrag().active; }
 
+    /** Ends a running trim, boundary drag or marquee after the tracks changed under it: the
+        clips go back as they were at the press, without an undo step. */
+    void endGesturesAfterModelChange();
+
     /** Splits the clip under the edit cursor, as a cut-tool press there would. */
     void cutAtCursor();
 

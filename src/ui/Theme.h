@@ -259,6 +259,17 @@ namespace rowCaption         { inline const juce::Colour text = alpha (white, 15
 namespace labelEnabled       { inline const juce::Colour text = Theme::text; }
 namespace colourSwatch       { inline const juce::Colour ring = alpha (white, 89); }
 namespace audioLane          { inline const juce::Colour wave = accent; }
+namespace trackLaneParts
+{
+    inline const juce::Colour beforeSongStart = fixed::laneBeforeSong;
+    inline const juce::Colour songStartLine   = tick;
+    inline const juce::Colour gridLine        = fixed::laneGrid;
+    inline const juce::Colour border          = divider;
+    inline const juce::Colour edgeHandle      = orange;
+    inline const juce::Colour hoveredHandle   = lightOrange;
+    inline const juce::Colour activeHandle    = brightOrange;
+    inline const juce::Colour faderBackground = insetBackground;
+}
 namespace lightTrackTitle
 {
     inline const juce::Colour background = panelBackground;
@@ -374,6 +385,19 @@ namespace ruler
 {
     inline const juce::Colour background = panelBackground;
     inline const juce::Colour ticks      = tick;
+    inline const juce::Colour text       = fixed::rulerText;
+    inline const juce::Colour songStart  = tick;
+    inline const juce::Colour frame      = divider;
+}
+namespace trackTopBar
+{
+    inline const juce::Colour background      = raisedBackground;
+    inline const juce::Colour section         = insetBackground;
+    inline const juce::Colour sectionTitle    = tealMuted;
+    inline const juce::Colour bottomLine      = border;
+    inline const juce::Colour label           = Theme::text;
+    inline const juce::Colour labelDisabled   = alpha (Theme::text, 0x59);
+    inline const juce::Colour playIcon        = accent;
 }
 namespace clipPreview
 {

@@ -5,6 +5,7 @@
 #include "model/ProjectContext.h"
 
 #include <limits>
+#include <utility>
 
 namespace corvane
 {
@@ -263,16 +264,17 @@ void TrackEditorOperations::endTrimDrag()
     if (! trim.set || trim.clip == nullptr)
         return;
 
-    auto& clip = *trim.clip;
-    auto& track = *trim.track;
+    // Forgotten before the step runs, so that nothing its notifications start sees it running.
+    const auto ended = std::exchange (trim, {});
+    auto& clip = *ended.clip;
+    auto& track = *ended.track;
     std::vector<TrackClipRecord> removed;
     removeOverlappedClips (track, clip.start, clip.getEnd(), { &clip }, removed, project.launchpad.getBindingPages());
 
     project.undoHistory.beginNewTransaction();
-    project.undoHistory.perform (std::make_unique<TrimClipAction> (clip, trim.atPress, ClipExtent::of (clip),
+    project.undoHistory.perform (std::make_unique<TrimClipAction> (clip, ended.atPress, ClipExtent::of (clip),
                                                                    std::move (removed), project, environment.view,
                                                                    track, environment.mode), {});
-    trim = {};
     project.broadcastChange (ProjectChangeKind::clipsChanged);
 }
 
@@ -343,13 +345,36 @@ void TrackEditorOperations::endCutHandleDrag()
     if (! cutDrag.active)
         return;
 
-    ClipEdgeChange left { cutDrag.left.clip, cutDrag.left.track, cutDrag.left.atPress, ClipExtent::of (*cutDrag.left.clip) };
-    ClipEdgeChange right { cutDrag.right.clip, cutDrag.right.track, cutDrag.right.atPress,
-                           ClipExtent::of (*cutDrag.right.clip) };
+    const auto ended = std::exchange (cutDrag, {});
+    ClipEdgeChange left { ended.left.clip, ended.left.track, ended.left.atPress, ClipExtent::of (*ended.left.clip) };
+    ClipEdgeChange right { ended.right.clip, ended.right.track, ended.right.atPress, ClipExtent::of (*ended.right.clip) };
 
     project.undoHistory.beginNewTransaction();
     project.undoHistory.perform (std::make_unique<MoveCutHandleAction> (left, right, environment, project, &cutIndex), {});
-    cutDrag = {};
     project.broadcastChange (ProjectChangeKind::clipsChanged);
+}
+
+bool TrackEditorOperations::cancelLiveDrags()
+{
+    bool cancelled = false;
+
+    if (trim.set && trim.clip != nullptr)
+    {
+        trim.atPress.applyTo (*trim.clip);
+        cancelled = true;
+    }
+
+    if (cutDrag.active)
+    {
+        for (auto* edge : { &cutDrag.left, &cutDrag.right })
+            if (edge->clip != nullptr)
+                edge->atPress.applyTo (*edge->clip);
+
+        cancelled = true;
+    }
+
+    trim = {};
+    cutDrag = {};
+    return cancelled;
 }
 } // namespace corvane

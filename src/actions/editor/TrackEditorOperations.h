@@ -69,6 +69,11 @@ public:
     void endCutHandleDrag();
     const CutHandleDrag& getCutHandleDrag() const noexcept { return cutDrag; }
 
+    /** Puts the clips of a running trim or boundary drag back as they were at the press and
+        forgets the drag, without an undo step: for a drag whose tracks changed under it.
+        True when a drag was running. */
+    bool cancelLiveDrags();
+
 private:
     TrackEditorEnvironment environment;
     DragPayload& payload;

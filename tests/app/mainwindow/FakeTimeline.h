@@ -2,7 +2,6 @@
 
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
-#include "timeline/TrackEditor.h"
 #include "timeline/TrackTabBase.h"
 
 #include <memory>
@@ -22,15 +21,27 @@ struct FakePlayback : TrackPlaybackControl
     int plays = 0, pauses = 0, stops = 0;
 };
 
-// A Sample page track tab over a project of its own: a real sound editor with a fake playback.
-struct FakeTrackTab : TrackTabBase, TrackChangeListener
+// What a fake tab owns before its base is built.
+struct FakeTabModel
 {
-    FakeTrackTab() { editor.addListener (this); }
-    ~FakeTrackTab() override { editor.removeListener (this); }
+    ProjectContext ownProject;
+    SavedTrackEditorState ownSaved;
+    DragPayload ownPayload;
+};
 
-    TrackEditorBase& getTrackEditor() override { return editor; }
+// A Sample page track tab over a project of its own: the real tab and sound editor, with a fake
+// playback for the transport commands.
+struct FakeTrackTab : FakeTabModel, TrackTabBase
+{
+    FakeTrackTab()
+        : TrackTabBase (ownPayload, ownProject, ownSaved, AppMode::sample, TrackTabOptions::forSamplePage())
+    {
+        editor.addListener (&recorder);
+    }
+
+    ~FakeTrackTab() override { editor.removeListener (&recorder); }
+
     TrackPlaybackControl& getPlayback() override { return playback; }
-    void trackEditorChanged (int kind) override { kinds.push_back (kind); }
 
     void addClips (int tracks, int clipsPerTrack)
     {
@@ -52,13 +63,20 @@ struct FakeTrackTab : TrackTabBase, TrackChangeListener
         editor.getSelection().select (track->getClip (0), track, false);
     }
 
-    ProjectContext project;
-    SavedTrackEditorState saved;
-    DragPayload payload;
-    TrackTabOptions options = TrackTabOptions::forSamplePage();
-    TrackEditor editor { project, saved, payload, (int) AppMode::sample, options };
+    struct Recorder : TrackChangeListener
+    {
+        void trackEditorChanged (int kind) override { kinds.push_back (kind); }
+        std::vector<int> kinds;
+    };
+
+    ProjectContext& project = ownProject;
+    SavedTrackEditorState& saved = ownSaved;
+    DragPayload& payload = ownPayload;
+    TrackTabOptions& options = getTabOptions();
+    TrackEditor& editor = getSoundEditor();
     FakePlayback playback;
-    std::vector<int> kinds;
+    Recorder recorder;
+    std::vector<int>& kinds = recorder.kinds;
 };
 
 } // namespace corvane::test

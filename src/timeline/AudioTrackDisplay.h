@@ -1,0 +1,35 @@
+#pragma once
+#include "model/ProjectChangeListener.h"
+#include "timeline/AudioRowDisplay.h"
+#include "timeline/TrackDisplayBase.h"
+#include "timeline/TrackPlayhead.h"
+
+namespace corvane
+{
+/** The track display of the project's sound tracks, with the playhead over their lanes. It
+    rebuilds its rows when tracks are added, removed or collapsed. */
+class AudioTrackDisplay : public TrackDisplayBase,
+                          public ProjectChangeListener
+{
+public:
+    AudioTrackDisplay (TrackEditor& editor, ProjectContext& project, const TrackTabOptions& options);
+    ~AudioTrackDisplay() override;
+
+    TrackRowDisplayBase* createRow (TrackBase& track) override;
+    void addTrack() override;
+    bool acceptsDrag (const SourceDetails&) override;
+    void dropBelowTracks (const SourceDetails&) override;
+    void layoutPlayhead (int bottom) override;
+    void raisePlayhead() override;
+
+    void projectChanged (int kind) override;
+
+    TrackPlayhead& getPlayhead() noexcept { return playhead; }
+    AudioRowDisplay* getAudioRow (int index) const { return dynamic_cast<AudioRowDisplay*> (getRow (index)); }
+
+protected:
+    TrackEditor& soundEditor;
+    TrackPlayhead playhead;
+    ProjectContext& project;
+};
+} // namespace corvane

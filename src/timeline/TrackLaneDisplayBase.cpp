@@ -1,0 +1,378 @@
+#include "timeline/TrackLaneDisplayBase.h"
+
+#include "model/ProjectContext.h"
+#include "timeline/TrackEditingSurface.h"
+#include "timeline/TrackLaneHitTest.h"
+#include "ui/Theme.h"
+
+#include <cmath>
+#include <utility>
+
+namespace corvane
+{
+namespace
+{
+const juce::Colour marqueeFill = juce::Colours::white.withAlpha ((juce::uint8) 0x14);
+const juce::Colour marqueeOutline = juce::Colours::white.withAlpha ((juce::uint8) 0x66);
+const juce::Colour cursorColour = juce::Colours::white.withAlpha ((juce::uint8) 0x99);
+const juce::Colour previewOutline = juce::Colours::white.withAlpha ((juce::uint8) 0x80);
+} // namespace
+
+TrackLaneDisplayBase::TrackLaneDisplayBase (TrackBase& t, TrackEditorBase& e, const TrackTabOptions& o)
+    : track (t), editor (e), options (o)
+{
+    setOpaque (true);
+    repaint();
+    editor.addListener (this);
+}
+
+TrackLaneDisplayBase::~TrackLaneDisplayBase()
+{
+    editor.removeListener (this);
+}
+
+LaneHit TrackLaneDisplayBase::findHit (double x) const
+{
+    auto part = TrackHitPart::none;
+
+    if (hitTestHandle (x, part))
+        return { part };
+
+    return findLaneHit (editor.getView(), track, x, showsEdgeHandles());
+}
+
+double TrackLaneDisplayBase::timeAtX (double x) const
+{
+    return editor.getView().xToTime (x);
+}
+
+LaneHit TrackLaneDisplayBase::hitPartAt (juce::Point<float> position)
+{
+    return findHit (position.x);
+}
+
+juce::Colour TrackLaneDisplayBase::getEdgeHandleColour (const TrackItemBase&, bool)
+{
+    return Theme::trackLaneParts::edgeHandle;
+}
+
+void TrackLaneDisplayBase::drawItemContent (juce::Graphics&, juce::Rectangle<float>, TrackItemBase&, double, double,
+                                            juce::Colour)
+{
+}
+
+//==============================================================================
+void TrackLaneDisplayBase::repaintHoverStrip (int x)
+{
+    repaint (x - hoverStripWidth / 2, 0, hoverStripWidth, getHeight());
+}
+
+void TrackLaneDisplayBase::mouseEnter (const juce::MouseEvent& e)
+{
+    hovering = true;
+    hoverX = e.x;
+
+    if (feedsHover())
+        repaintHoverStrip (hoverX);
+}
+
+void TrackLaneDisplayBase::mouseMove (const juce::MouseEvent& e)
+{
+    hovering = true;
+
+    if (feedsHover())
+    {
+        repaintHoverStrip (hoverX);
+        repaintHoverStrip (e.x);
+    }
+
+    hoverX = e.x;
+}
+
+void TrackLaneDisplayBase::mouseExit (const juce::MouseEvent&)
+{
+    if (feedsHover())
+        repaintHoverStrip (hoverX);
+
+    hovering = false;
+}
+
+void TrackLaneDisplayBase::mouseDown (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<TrackLaneDisplayBase> self (this);
+    focusTrackEditingSurface (*this);
+
+    dragging = false;
+    pressMods = e.mods.getRawFlags();
+    pressConsumed = handleMouseDown (e);
+
+    if (self == nullptr || pressConsumed)
+        return;
+
+    const double time = timeAtX (e.position.x);
+
+    if (onLanePressed)
+    {
+        onLanePressed (time);
+        if (self == nullptr)
+            return;
+    }
+
+    editor.itemPressed (track, hitPartAt (e.position), time, e.mods.getRawFlags());
+}
+
+void TrackLaneDisplayBase::mouseDrag (const juce::MouseEvent& e)
+{
+    if (pressConsumed || ! (options.tools || options.allowMarquee || options.allowMove))
+        return;
+
+    // Also after the drag started: back inside the circle, the editor hears nothing.
+    if (e.getDistanceFromDragStart() < dragThreshold)
+        return;
+
+    juce::Component::SafePointer<TrackLaneDisplayBase> self (this);
+
+    if (! dragging)
+    {
+        dragging = true;
+        const auto press = e.getMouseDownPosition();
+        const auto hit = hitPartAt (press.toFloat());
+        editor.dragStarted (track, hit, timeAtX (press.x), e.mods.getRawFlags());
+
+        if (self == nullptr)
+            return;
+
+        const bool ctrlLeft = (pressMods & TrackEditorBase::ctrlFlag) != 0
+                              && (pressMods & TrackEditorBase::rightButtonFlag) == 0;
+
+        if (hit.part == TrackHitPart::body && ! ctrlLeft && startItemDrag())
+            return;
+
+        if (self == nullptr)
+            return;
+    }
+
+    editor.dragMoved (track, timeAtX (e.position.x));
+}
+
+void TrackLaneDisplayBase::mouseUp (const juce::MouseEvent& e)
+{
+    juce::Component::SafePointer<TrackLaneDisplayBase> self (this);
+    const bool wasDragging = std::exchange (dragging, false);
+    const bool wasConsumed = std::exchange (pressConsumed, false);
+
+    if (wasDragging)
+        editor.dragEnded (track, timeAtX (e.position.x));
+    else if (! wasConsumed)
+        editor.itemClicked (track, hitPartAt (e.position), timeAtX (e.position.x), e.mods.getRawFlags());
+
+    juce::ignoreUnused (self);
+}
+
+//==============================================================================
+void TrackLaneDisplayBase::paint (juce::Graphics& g)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const double pps = getPixelsPerSecond();
+    const double scroll = std::round (editor.getView().getScrollX());
+
+    g.fillAll (Theme::trackLane::background);
+
+    // The song start and what lies before it.
+    const double x0 = -scroll;
+    if (x0 > 0.0)
+    {
+        g.setColour (Theme::trackLaneParts::beforeSongStart);
+        g.fillRect (0.0f, 0.0f, (float) juce::jmin ((double) W, x0), (float) H);
+    }
+
+    if (x0 >= 0.0 && x0 <= W)
+    {
+        g.setColour (Theme::trackLaneParts::songStartLine);
+        g.fillRect ((int) std::round (x0), 0, 1, H);
+    }
+
+    // Beat grid, never left of the song start.
+    const double bpm = editor.getProject().bpm;
+    if (bpm > 0.0 && std::isfinite (bpm))
+    {
+        const double spacing = 60.0 / bpm * pps;
+
+        if (spacing > 4.0 && std::isfinite (spacing))
+        {
+            g.setColour (Theme::trackLaneParts::gridLine);
+
+            // The beat at time 0 would cover the song start line: that pixel keeps the line.
+            const auto startPixel = std::round (x0);
+
+            for (double x = spacing - std::fmod (scroll, spacing); x < W; x += spacing)
+                if (x >= x0 && std::round (x) != startPixel)
+                    g.fillRect ((int) std::round (x), 0, 1, H);
+        }
+    }
+
+    drawItems (g, pps, scroll);
+    drawDropPreview (g, pps, scroll);
+
+    const auto& marquee = editor.getMarquee();
+    if (marquee.active && track.index >= juce::jmin (marquee.startTrack, marquee.endTrack)
+        && track.index <= juce::jmax (marquee.startTrack, marquee.endTrack))
+    {
+        const double x1 = pps * juce::jmin (marquee.startTime, marquee.endTime) - scroll;
+        const double x2 = pps * juce::jmax (marquee.startTime, marquee.endTime) - scroll;
+        const juce::Rectangle<float> area ((float) x1, 0.0f, (float) (x2 - x1), (float) H);
+        g.setColour (marqueeFill);
+        g.fillRect (area);
+        g.setColour (marqueeOutline);
+        g.drawRect (area, 1.0f);
+    }
+
+    drawBeforeCursor (g, pps, scroll);
+
+    if (options.showCursor && editor.getCursorTrack() == track.index)
+    {
+        const double cx = pps * editor.getCursorTime() - scroll;
+        if (cx >= 0.0 && cx < W)
+        {
+            g.setColour (cursorColour);
+            g.fillRect ((int) std::round (cx) - 1, 0, 2, H);
+        }
+    }
+
+    drawOverlay (g, pps, scroll);
+
+    g.setColour (Theme::trackLaneParts::border);
+    g.drawRect (0, 0, W, H, 1);
+}
+
+void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scroll)
+{
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+    const bool edges = showsEdgeHandles();
+    const auto colour = track.colour;
+    const auto fill = colour.withAlpha ((juce::uint8) 0x59);
+    const auto outline = colour.interpolatedWith (juce::Colours::white, 0.55f);
+    const auto& selection = editor.getSelection();
+    const float fpps = (float) pps;
+    const float fscroll = (float) scroll;
+
+    for (juce::int32 i = 0, n = track.getNumItems(); i < n; ++i)
+    {
+        auto* item = track.getItem (i);
+        if (item == nullptr)
+            continue;
+
+        const float xs = (float) item->start * fpps - fscroll;
+        const float xe = (float) item->getEnd() * fpps - fscroll;
+
+        if (xe < 0.0f || xs > W || ! std::isfinite (xs) || ! std::isfinite (xe))
+            continue;
+
+        const float left = juce::jmax (0.0f, xs);
+        const float visible = juce::jmin (W, xe) - left;
+        const float inset = visible > 10.0f ? 1.0f : 0.0f;
+        const float w = juce::jmax (3.0f, visible - 2.0f * inset);
+        const juce::Rectangle<float> box (left + inset, 1.0f, w, H - 2.0f);
+        const float r = juce::jmin (4.0f, w / 2.0f);
+
+        if (w >= 4.0f)
+        {
+            juce::Graphics::ScopedSaveState state (g);
+            juce::Path shape;
+            shape.addRoundedRectangle (box, r);
+            g.reduceClipRegion (shape);
+            g.setColour (fill);
+            g.fillRect (box);
+            drawItemContent (g, box, *item, (box.getX() - xs) / pps, (box.getRight() - xs) / pps, colour);
+        }
+        else
+        {
+            g.setColour (fill);
+            g.fillRoundedRectangle (box, r);
+        }
+
+        if (selection.isSelected (item))
+        {
+            g.setColour (juce::Colours::white);
+            g.drawRoundedRectangle (box, r, 2.5f);
+        }
+        else
+        {
+            g.setColour (outline);
+            g.drawRoundedRectangle (box, r, 2.0f);
+        }
+
+        if (edges && w >= 4.0f)
+            drawEdgeHandles (g, xs, xe, getEdgeHandleColour (*item, true), getEdgeHandleColour (*item, false));
+    }
+}
+
+void TrackLaneDisplayBase::drawEdgeHandles (juce::Graphics& g, float xs, float xe, juce::Colour startColour,
+                                            juce::Colour endColour)
+{
+    const float H = (float) getHeight();
+    const float tick = juce::jlimit (0.0f, 10.0f, (xe - xs - 13.0f) * 0.5f);
+    constexpr float bar = 3.5f;
+
+    g.setColour (startColour);
+    g.fillRoundedRectangle (xs, 1.0f, bar, H - 2.0f, 1.75f);
+    if (tick > 0.0f)
+    {
+        g.fillRoundedRectangle (xs + bar, 1.0f, tick, 3.0f, 1.5f);
+        g.fillRoundedRectangle (xs + bar, H - 4.0f, tick, 3.0f, 1.5f);
+    }
+
+    g.setColour (endColour);
+    g.fillRoundedRectangle (xe - bar, 1.0f, bar, H - 2.0f, 1.75f);
+    if (tick > 0.0f)
+    {
+        g.fillRoundedRectangle (xe - bar - tick, 1.0f, tick, 3.0f, 1.5f);
+        g.fillRoundedRectangle (xe - bar - tick, H - 4.0f, tick, 3.0f, 1.5f);
+    }
+}
+
+void TrackLaneDisplayBase::drawDropPreview (juce::Graphics& g, double pps, double scroll)
+{
+    const auto& payload = editor.getDragPayload();
+    if (! payload.previewShown)
+        return;
+
+    const int W = getWidth();
+    const int H = getHeight();
+    const int offsetHere = track.index - payload.previewTrackIndex;
+    const auto fill = track.colour.withAlpha ((juce::uint8) 0x66);
+
+    forEachDraggedEntry ([&] (double timeOffset, double length, int trackOffset)
+    {
+        if (trackOffset != offsetHere)
+            return;
+
+        const double start = payload.previewTime + timeOffset;
+        const double xsd = std::round (start * pps - scroll);
+        const double xed = std::round ((start + length) * pps - scroll);
+        if (! (xed >= 0.0 && xsd <= W))
+            return;
+
+        const juce::Rectangle<float> box ((float) xsd + 1.0f, 1.0f, (float) (xed - xsd) - 2.0f, (float) H - 2.0f);
+        if (box.getWidth() <= 0.0f || box.getHeight() <= 0.0f)
+            return;
+
+        g.setColour (fill);
+        g.fillRoundedRectangle (box, 4.0f);
+        g.setColour (previewOutline);
+        g.drawRoundedRectangle (box, 4.0f, 2.0f);
+    });
+}
+
+//==============================================================================
+void TrackLaneDisplayBase::trackEditorChanged (int kind)
+{
+    const bool repaints = (kind >= (int) TrackChangeKind::zoomChanged && kind <= (int) TrackChangeKind::itemGeometryChanged
+                           && kind != (int) TrackChangeKind::verticalLayoutChanged)
+                          || kind == (int) TrackChangeKind::contentChanged;
+    if (repaints)
+        repaint();
+}
+} // namespace corvane

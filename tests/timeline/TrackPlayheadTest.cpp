@@ -1,0 +1,109 @@
+#include "TrackViewTestHelpers.h"
+#include "support/TestSupport.h"
+#include "ui/Theme.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane
+{
+namespace
+{
+using test::DisplayFixture;
+
+TEST (TrackPlayhead, DrawsAtThePositionOnlyWhileShownAndLetsEveryPressThrough)
+{
+    DisplayFixture f (2);
+    auto& playhead = f.display->getPlayhead();
+    EXPECT_FALSE (playhead.isShown());
+    EXPECT_DOUBLE_EQ (playhead.getPosition(), -1.0);
+
+    // Presses anywhere over the lanes reach the lanes under the line.
+    EXPECT_EQ (f.display->getComponentAt (juce::Point<int> (300, 50)), &f.lane (0));
+    EXPECT_FALSE (playhead.hitTest (0, 0));
+
+    const auto column = [&] (const juce::Image& image, int x) { return image.getPixelAt (x, 40); };
+    playhead.setPosition (2.0);
+    EXPECT_EQ (column (test::paintComponent (playhead), 120).getAlpha(), 0);   // hidden
+
+    playhead.setShown (true);
+    playhead.setPosition (2.0);
+    auto image = test::paintComponent (playhead);
+    EXPECT_EQ (column (image, 119).getAlpha(), 0);
+    EXPECT_EQ (column (image, 120), Theme::playhead::line);
+    EXPECT_EQ (column (image, 121), Theme::playhead::line);
+    EXPECT_EQ (column (image, 122).getAlpha(), 0);
+
+    // The painted x uses the scroll rounded to a whole pixel.
+    f.view().setScrollX (30.4);
+    EXPECT_EQ (playhead.getLineX(), 90);
+    f.view().setZoom (2.0);
+    EXPECT_EQ (playhead.getLineX(), 240 - (int) std::round (f.view().getScrollX()));
+
+    playhead.setShown (false);
+    EXPECT_EQ (column (test::paintComponent (playhead), 90).getAlpha(), 0);
+}
+
+// Sits over everything and records the area each paint of the window covers.
+struct PaintRecorder : juce::Component
+{
+    PaintRecorder() { setInterceptsMouseClicks (false, false); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto clip = g.getClipBounds();
+        painted = paints++ == 0 ? clip : painted.getUnion (clip);
+    }
+
+    void reset() { paints = 0; painted = {}; }
+
+    int paints = 0;
+    juce::Rectangle<int> painted;
+};
+
+TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    DisplayFixture f (3);
+    juce::Component window;
+    window.setOpaque (true);
+    window.setBounds (0, 0, DisplayFixture::width, 560);
+    window.addAndMakeVisible (*f.display);
+    PaintRecorder recorder;
+    recorder.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (recorder);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    auto& playhead = f.display->getPlayhead();
+    const auto report = [&] (double seconds)
+    {
+        // As the track tab passes on every playback report.
+        playhead.setShown (true);
+        playhead.setPosition (seconds);
+    };
+
+    report (1.0);
+    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+    test::pumpMessages (60);
+    ASSERT_EQ (playhead.getLineX(), 60);
+
+    // 0.1 s on: the line moves from x 60 to 66 of the lanes, which start at 180.
+    recorder.reset();
+    report (1.1);
+    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+    test::pumpMessages (30);
+    const juce::Rectangle<int> strip (180 + 60 - 4, 0, 6 + 8, 336);
+    EXPECT_TRUE (strip.contains (recorder.painted)) << recorder.painted.toString();
+
+    // Stopping repaints the whole playhead once.
+    recorder.reset();
+    playhead.setShown (false);
+    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+    test::pumpMessages (30);
+    EXPECT_EQ (recorder.painted, playhead.getBounds());
+
+    window.removeFromDesktop();
+    window.removeChildComponent (f.display.get());
+}
+} // namespace
+} // namespace corvane
