@@ -1,5 +1,6 @@
 #include "modes/create/CreateTab.h"
 
+#include "model/Clip.h"
 #include "model/ProjectContext.h"
 
 namespace corvane
@@ -22,7 +23,8 @@ namespace
 CreateTab::CreateTab (ProjectContext& p)
     : PanelContainer (0, 5, 1.0f),
       project (p),
-      trackArea (std::make_unique<juce::Component>()),
+      trackTab (std::make_unique<AudioTrackTab> (dragPayload, p, p.createEditorState, AppMode::create,
+                                                 TrackTabOptions::forCreatePage())),
       editor (p, dragPayload),
       bindingTab (editor),
       launchpadTab (editor, p)
@@ -32,20 +34,22 @@ CreateTab::CreateTab (ProjectContext& p)
 
     addPanel (&leftColumn, panel (0.4, 0.1));
     addPanel (&launchpadTab, panel (0.6, 0.1));
-    leftColumn.addPanel (trackArea.get(), panel (0.5, 0.05));
+    leftColumn.addPanel (trackTab.get(), panel (0.5, 0.05));
     leftColumn.addPanel (&bindingTab, panel (0.5, 0.1));
 
     project.launchpad.getDevice().addListener (this);
+    trackTab->getTrackEditor().addListener (this);
 }
 
 CreateTab::~CreateTab()
 {
     project.launchpad.getDevice().removeListener (this);
+    trackTab->getTrackEditor().removeListener (this);
 }
 
 TrackTabBase* CreateTab::getTrackTab()
 {
-    return nullptr;
+    return trackTab.get();
 }
 
 void CreateTab::modeShown()
@@ -70,7 +74,9 @@ void CreateTab::buttonPressed (LaunchpadButtonCode button)
 
 void CreateTab::trackEditorChanged (int kind)
 {
-    juce::ignoreUnused (kind);
+    // Only a press on a clip; the selection change that follows it is not a press.
+    if (kind == (int) TrackChangeKind::pressedItemChanged)
+        editor.glowPadsOfClip (dynamic_cast<const Clip*> (trackTab->getTrackEditor().getPressedItem()));
 }
 
 void CreateTab::dragOperationEnded (const juce::DragAndDropTarget::SourceDetails&)
@@ -96,6 +102,7 @@ void CreateTab::showUndoFocus (const UndoFocusRequest& request)
     }
 
     bindingTab.revealClipCards ({ request.clipIds.begin(), request.clipIds.end() });
+    applyUndoFocus (*trackTab, request);
 }
 
 } // namespace corvane

@@ -6,6 +6,7 @@
 #include "modes/create/CreateLaunchpadTab.h"
 #include "modes/create/LaunchpadBindingEditor.h"
 #include "modes/create/LaunchpadBindingTab.h"
+#include "timeline/AudioTrackTab.h"
 #include "ui/panels/ModeTab.h"
 #include "ui/panels/PanelContainer.h"
 
@@ -54,13 +55,14 @@ public:
     LaunchpadBindingTab& getBindingTab() noexcept { return bindingTab; }
     CreateLaunchpadTab& getLaunchpadTab() noexcept { return launchpadTab; }
     PanelContainer& getLeftColumn() noexcept { return leftColumn; }
-    juce::Component& getTrackArea() noexcept { return *trackArea; }
+    AudioTrackTab& getAudioTrackTab() noexcept { return *trackTab; }
+    juce::Component& getTrackArea() noexcept { return *trackTab; }
 
 private:
     ProjectContext& project;
     PanelContainer leftColumn { 1, 5, 1.0f };
     DragPayload dragPayload;
-    std::unique_ptr<juce::Component> trackArea;
+    std::unique_ptr<AudioTrackTab> trackTab;
     LaunchpadBindingEditor editor;
     LaunchpadBindingTab bindingTab;
     CreateLaunchpadTab launchpadTab;

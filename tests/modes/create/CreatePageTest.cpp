@@ -135,6 +135,30 @@ TEST_F (CreatePageTest, UndoShowsThePadsItChanged)
     EXPECT_EQ (page->getBindingTab().getListedBindings(), ids ({ b }));
 }
 
+TEST_F (CreatePageTest, PressingAClipOnTheTracksMakesItsPadsGlow)
+{
+    EXPECT_EQ (page->getTrackTab(), &page->getAudioTrackTab());
+
+    auto* a = addClip (1.0);
+    auto* b = addClip (3.0);
+    bind (a, 0, 2, 2);
+    bind (a, 3, 5, 5);
+    bind (b, 0, 7, 7);
+
+    auto& tracks = page->getAudioTrackTab().getTrackEditor();
+    auto* track = project.tracks.getTrack (0);
+    auto& glow = page->getBindingEditor().getGlow();
+
+    tracks.itemPressed (*track, { TrackHitPart::body, a }, 1.5, 0);
+    EXPECT_TRUE (glow.isGlowing());
+    EXPECT_EQ (glow.getGlowingPads(), (PadRefSet { PadRef::at (0, 2, 2), PadRef::at (3, 5, 5) }));
+
+    // Empty track space: no glow.
+    glow.stop();
+    tracks.itemPressed (*track, { TrackHitPart::none }, 9.0, 0);
+    EXPECT_FALSE (glow.isGlowing());
+}
+
 TEST_F (CreatePageTest, LeavingTheModeStopsThePreviewAndDragsEndClean)
 {
     auto* clip = addClip (0.0);
