@@ -4,6 +4,7 @@
 #include "model/ProjectContext.h"
 #include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
+#include "modes/create/CreateTab.h"
 #include "modes/create/SampleTab.h"
 #include "modes/learn/LearnTab.h"
 #include "modes/play/PlayTab.h"
@@ -137,6 +138,7 @@ void MainComponent::buildPages()
     for (int mode = 1; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
 
+    pages[(int) AppMode::create] = std::make_unique<CreateTab> (*project);
     pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
     pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);
 

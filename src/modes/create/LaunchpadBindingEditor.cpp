@@ -499,10 +499,15 @@ void LaunchpadBindingEditor::bindDraggedClipsToPad (int page, LaunchpadButtonCod
 
 void LaunchpadBindingEditor::removeClipsFromSelectedPads (const std::vector<Clip*>& clips)
 {
-    if (clips.empty() || selectedPads.empty())
+    removeClipsFromPads (selectedPadList(), clips);
+}
+
+void LaunchpadBindingEditor::removeClipsFromPads (const std::vector<PadRef>& pads, const std::vector<Clip*>& clips)
+{
+    if (clips.empty() || pads.empty())
         return;
 
-    performStep (std::make_unique<RemoveClipsFromButtonsAction> (project, selectedPadList(), clips, makeBindingsCallback()));
+    performStep (std::make_unique<RemoveClipsFromButtonsAction> (project, pads, clips, makeBindingsCallback()));
 }
 
 void LaunchpadBindingEditor::clearSelectedPads()

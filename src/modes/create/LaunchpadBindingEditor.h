@@ -68,6 +68,7 @@ public:
     void removeListener (Listener* listener);
 
     ProjectContext& getProject() const noexcept { return project; }
+    DragPayload& getDragPayload() const noexcept { return dragPayload; }
     int getNumPages() const noexcept;
 
     //==============================================================================
@@ -126,6 +127,8 @@ public:
     void bindDraggedClipsToSelectedPads();
     void bindDraggedClipsToPad (int page, LaunchpadButtonCode code);
     void removeClipsFromSelectedPads (const std::vector<Clip*>& clips);
+    /** As above on the given pads, whatever is selected now. */
+    void removeClipsFromPads (const std::vector<PadRef>& pads, const std::vector<Clip*>& clips);
     void clearSelectedPads();
 
     //==============================================================================
