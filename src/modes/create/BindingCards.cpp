@@ -1,6 +1,6 @@
 #include "modes/create/BindingCards.h"
 
-#include "actions/SetClipTriggerSettingsAction.h"
+#include "actions/ClipTriggerActions.h"
 #include "model/Clip.h"
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"

@@ -1,4 +1,4 @@
-#include "actions/SetClipTriggerSettingsAction.h"
+#include "actions/ClipTriggerActions.h"
 #include "modes/create/BindingCards.h"
 #include "modes/create/PadBindingFixture.h"
 #include "model/SoundClip.h"
