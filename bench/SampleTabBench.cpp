@@ -67,13 +67,6 @@ namespace
     // From a Launchpad press (MIDI into the in-memory port) to the finished cut of auto sampling.
     // The cut reads the audible position when the press reaches it, so this delay, at speed 1,
     // is how far the cut lies after the position the user heard.
-    struct PressTimer : public LaunchpadDevice::Listener
-    {
-        void buttonPressed (LaunchpadButtonCode) override { cutDoneMs = juce::Time::getMillisecondCounterHiRes(); }
-        void buttonReleased (LaunchpadButtonCode) override {}
-        double cutDoneMs = -1.0;
-    };
-
     void autoSamplingPressToCut (benchmark::State& state)
     {
         noAudioDevices();
@@ -113,9 +106,6 @@ namespace
             manager.runProbeStep();
         }
 
-        PressTimer timer;
-        device.addListener (&timer);   // after the tab: it hears the press once the cut is done
-
         sampleEditor.setCursor (*track, 0.0);
         // Clicked at once (a posted click would wait for the message loop).
         tab.getCountdownSwitch().setToggleState (false, juce::sendNotificationSync);
@@ -124,21 +114,40 @@ namespace
         playback.prepareToPlay (blockSize, rate);
         playback.handleUpdateNowIfNeeded();
 
+        if (tab.getRunState() != AutoSamplingTab::running)
+        {
+            state.SkipWithError ("auto sampling did not start");
+            return;
+        }
+
+        auto& cutIndex = tab.getEditor().getCutIndex();
         juce::AudioBuffer<float> block (2, blockSize);
         double worst = 0.0, total = 0.0;
         int count = 0;
 
+        // Away from the clip's start, where a cut would change nothing.
+        for (int i = 0; i < 8; ++i)
+            playback.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
+
         for (auto _ : state)
         {
             playback.getNextAudioBlock (juce::AudioSourceChannelInfo (block));
-            timer.cutDoneMs = -1.0;
+            const auto cutsBefore = cutIndex.getCuts (*track).size();
             const auto pressMs = juce::Time::getMillisecondCounterHiRes();
             pad.press (1 + count % 8, 1);
 
-            while (timer.cutDoneMs < 0.0)
+            // Done once the cut is in the tab's cut list.
+            while (cutIndex.getCuts (*track).size() == cutsBefore
+                   && juce::Time::getMillisecondCounterHiRes() - pressMs < 1000.0)
                 juce::MessageManager::getInstance()->runDispatchLoopUntil (0);
 
-            const auto delay = timer.cutDoneMs - pressMs;
+            if (cutIndex.getCuts (*track).size() == cutsBefore)
+            {
+                state.SkipWithError ("a press made no cut");
+                break;
+            }
+
+            const auto delay = juce::Time::getMillisecondCounterHiRes() - pressMs;
             state.SetIterationTime (delay / 1000.0);
             worst = juce::jmax (worst, delay);
             total += delay;
@@ -146,7 +155,6 @@ namespace
             pad.release (1 + (count - 1) % 8, 1);
         }
 
-        device.removeListener (&timer);
         device.attach (nullptr);
         state.counters["meanMs"] = count > 0 ? total / count : 0.0;
         state.counters["worstMs"] = worst;
