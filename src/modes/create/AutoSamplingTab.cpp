@@ -2,7 +2,7 @@
 
 #include "model/ProjectContext.h"
 #include "model/Track.h"
-#include "modes/create/AutoSamplingLane.h"
+#include "timeline/AudioLaneDisplay.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
@@ -349,8 +349,8 @@ void AutoSamplingTab::refreshSelectedTrack()
 
 std::unique_ptr<juce::Component> AutoSamplingTab::createLaneDisplay (Track& track)
 {
-    auto lane = std::make_unique<AutoSamplingLane> (track, editor);
-    lane->onClick = [this] (double time)
+    auto lane = std::make_unique<AudioLaneDisplay> (track, project, editor, editorOptions);
+    lane->onLanePressed = [this] (double time)
     {
         if (runState != countdown && runState != running)
             setCursorTime (time);

@@ -3,37 +3,17 @@
 #include "model/ProjectContext.h"
 #include "modes/create/SoundSettingsPopup.h"
 #include "ui/FloatingPanel.h"
-#include "ui/Theme.h"
-#include "ui/Typography.h"
 
 namespace corvane
 {
-namespace
-{
-    // Stands where the sound track view goes.
-    struct SampleTracksPlaceholder : public juce::Component
-    {
-        void paint (juce::Graphics& g) override
-        {
-            g.fillAll (Theme::trackLane::background);
-            g.setColour (Theme::mutedText);
-            g.setFont (makeUiFont (2, 15.0f));
-            g.drawText ("Drop sound clips here or onto tracks added above, from the file browser on the left",
-                        getLocalBounds(), juce::Justification::centred, true);
-        }
-    };
-}
-
 SampleTab::SampleTab (ProjectContext& p)
     : PanelContainer (0, 9, 1.0f), project (p)
 {
     preview = std::make_unique<ClipFilePreviewTab>();
     browser = std::make_unique<SampleFileBrowserTab> (project, payload, *preview);
-    trackEditor = std::make_unique<TrackEditor> (project, project.sampleEditorState, payload, (int) AppMode::sample, trackOptions);
-    trackPlaybackRange = std::make_unique<EditorPlaybackRange> (*trackEditor);
-    trackPlayback = std::make_unique<TrackPlayback> (project, trackPlaybackRange.get());
-    tracksView = std::make_unique<SampleTracksPlaceholder>();
-    autoSamplingTab = std::make_unique<AutoSamplingTab> (project, payload, *trackEditor, *trackPlayback);
+    trackTab = std::make_unique<AudioTrackTab> (payload, project, project.sampleEditorState, AppMode::sample,
+                                                 TrackTabOptions::forSamplePage());
+    autoSamplingTab = std::make_unique<AutoSamplingTab> (project, payload, getTrackEditor(), getTrackPlayback());
 
     setLayoutStore (&project.panelLayouts, "sampleRoot");
     browserColumn.setLayoutStore (&project.panelLayouts, "sampleBrowser");
@@ -54,10 +34,10 @@ SampleTab::SampleTab (ProjectContext& p)
     browserColumn.addPanel (browser.get(), options (0.75, 0.0));
     browserColumn.addPanel (preview.get(), options (0.25, 0.0));
     addPanel (&tracksColumn, options (0.8, 0.05));
-    tracksColumn.addPanel (tracksView.get(), options (0.65, 0.05));
+    tracksColumn.addPanel (trackTab.get(), options (0.65, 0.05));
     tracksColumn.addPanel (autoSamplingTab.get(), options (0.35, 0.05));
 
-    trackEditor->onClipContextMenu = [this] (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area)
+    getTrackEditor().onClipContextMenu = [this] (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area)
     {
         openSoundSettings (clips, anchor, area);
     };
@@ -67,12 +47,12 @@ SampleTab::~SampleTab()
 {
     // A popup of this page must not outlive the editor it follows.
     FloatingPanel::getOpenPanelHolder().reset();
-    trackEditor->onClipContextMenu = nullptr;
+    getTrackEditor().onClipContextMenu = nullptr;
 }
 
 TrackTabBase* SampleTab::getTrackTab()
 {
-    return nullptr;
+    return trackTab.get();
 }
 
 void SampleTab::openSoundSettings (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area)
@@ -80,7 +60,7 @@ void SampleTab::openSoundSettings (const std::vector<Clip*>& clips, juce::Compon
     if (clips.empty())
         return;
 
-    showFloatingPanel (std::make_unique<SoundSettingsPopup> (project, *trackEditor, clips), anchor, area);
+    showFloatingPanel (std::make_unique<SoundSettingsPopup> (project, getTrackEditor(), clips), anchor, area);
 }
 
 void SampleTab::showUndoFocus (const UndoFocusRequest& request)
@@ -91,6 +71,8 @@ void SampleTab::showUndoFocus (const UndoFocusRequest& request)
 
     if (request.revealPath.isNotEmpty())
         browser->revealEntry (juce::File (request.revealPath));
+
+    applyUndoFocus (*trackTab, request);
 }
 
 void SampleTab::modeHidden()

@@ -5,6 +5,7 @@
 #include "modes/create/AutoSamplingTab.h"
 #include "modes/create/ClipFilePreviewTab.h"
 #include "modes/create/SampleFileBrowserTab.h"
+#include "timeline/AudioTrackTab.h"
 #include "ui/panels/ModeTab.h"
 #include "ui/panels/PanelContainer.h"
 
@@ -43,9 +44,10 @@ public:
     PanelContainer& getTracksColumn() noexcept { return tracksColumn; }
     ClipFilePreviewTab& getPreview() noexcept { return *preview; }
     SampleFileBrowserTab& getBrowser() noexcept { return *browser; }
-    TrackEditor& getTrackEditor() noexcept { return *trackEditor; }
-    TrackPlayback& getTrackPlayback() noexcept { return *trackPlayback; }
-    juce::Component& getTracksView() noexcept { return *tracksView; }
+    AudioTrackTab& getAudioTrackTab() noexcept { return *trackTab; }
+    TrackEditor& getTrackEditor() noexcept { return trackTab->getSoundEditor(); }
+    TrackPlayback& getTrackPlayback() noexcept { return trackTab->getTrackPlayback(); }
+    juce::Component& getTracksView() noexcept { return *trackTab; }
 
 private:
     ProjectContext& project;
@@ -54,11 +56,7 @@ private:
     PanelContainer tracksColumn { 1, 5, 1.0f };
     std::unique_ptr<ClipFilePreviewTab> preview;
     std::unique_ptr<SampleFileBrowserTab> browser;
-    TrackTabOptions trackOptions = TrackTabOptions::forSamplePage();
-    std::unique_ptr<TrackEditor> trackEditor;
-    std::unique_ptr<EditorPlaybackRange> trackPlaybackRange;
-    std::unique_ptr<TrackPlayback> trackPlayback;
-    std::unique_ptr<juce::Component> tracksView;
+    std::unique_ptr<AudioTrackTab> trackTab;
     std::unique_ptr<AutoSamplingTab> autoSamplingTab;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SampleTab)

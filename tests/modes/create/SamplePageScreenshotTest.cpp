@@ -3,6 +3,9 @@
 #include "modes/create/SampleTab.h"
 #include "ui/FloatingPanel.h"
 #include "../../engine/FakeAudioDevice.h"
+#include "../../ui/UiTestHelpers.h"
+#include "timeline/AudioRowDisplay.h"
+#include "timeline/AudioTrackDisplay.h"
 #include "model/ProjectContext.h"
 #include "support/TestSupport.h"
 
@@ -101,7 +104,15 @@ TEST_F (SamplePageScreenshotTest, WritesPicturesOfThePage)
     editor.getSelection().select (track.clips[0], &track, false);
     editor.getSelection().select (track.clips[1], &track, true);
     editor.setCursor (track, 2.0);
-    page->openSoundSettings ({ track.clips[0], track.clips[1] }, page->getTracksView(), { 300, 120, 1, 1 });
+    pumpMessages (30);
+
+    // Right-click the second clip in the lane: both selected clips get the popup.
+    auto& lane = page->getAudioTrackTab().getAudioDisplay().getAudioRow (0)->getAudioLane();
+    int x = 0;
+    while (x < lane.getWidth() && lane.timeAtX (x) < 10.0)
+        ++x;
+    lane.mouseDown (mouseEventAt (lane, { x, lane.getHeight() / 2 }, juce::ModifierKeys::rightButtonModifier));
+    ASSERT_NE (FloatingPanel::getOpenPanelHolder(), nullptr);
     pumpMessages (30);
     EXPECT_TRUE (saveImageAsPng (paintComponent (*main), out.getChildFile ("sample-page-popup.png")));
     FloatingPanel::getOpenPanelHolder().reset();

@@ -2,6 +2,8 @@
 #include "ClickNow.h"
 #include "modes/create/SampleTab.h"
 #include "modes/create/SoundSettingsPopup.h"
+#include "timeline/AudioRowDisplay.h"
+#include "timeline/AudioTrackDisplay.h"
 #include "launchpad/LaunchpadDeviceManager.h"
 #include "../../engine/FakeAudioDevice.h"
 #include "../../launchpad/LaunchpadRig.h"
@@ -191,6 +193,19 @@ TEST_F (SampleTabTest, UndoFocusOpensFoldersOnlyAndRevealsEntries)
     request.revealPath = {};
     tab.showUndoFocus (request);
     EXPECT_EQ (tab.getBrowser().getCurrentFolder(), folder.getChildFile ("sub"));
+
+    // The rest of the request reaches the tracks: the named clip is selected.
+    auto* track = project.tracks.addTrack();
+    auto sound = std::make_unique<SoundClip>();
+    sound->end = 2.0;
+    auto* clip = track->addClip (project.mediaCache.addToPool (std::move (sound)), 3.0);
+    UndoFocusRequest onTracks;
+    onTracks.trackIndex = 0;
+    onTracks.timeRange = std::make_pair (3.0, 5.0);
+    onTracks.clipIds = { clip->id };
+    tab.showUndoFocus (onTracks);
+    EXPECT_TRUE (tab.getTrackEditor().getSelection().isSelected (clip));
+    EXPECT_EQ (tab.getBrowser().getCurrentFolder(), folder.getChildFile ("sub"));
 }
 
 TEST_F (SampleTabTest, SoundSettingsOpenForClipsAndCloseWhenThePageIsLeft)
@@ -245,8 +260,13 @@ TEST_F (SampleTabTest, TheMainWindowHostsThePageAndARunBlocksModeSwitches)
 
     clickNow (sampler->getStartButton());
     EXPECT_FALSE (main->getAutoSamplingOverlay().isVisible());
+
+    // Leaving the page stops the song playing in its tracks.
+    sample->getTrackPlayback().play();
+    ASSERT_TRUE (sample->getTrackPlayback().isPlaying());
     main->switchMode (2);
     EXPECT_EQ (main->getCurrentMode(), 2);
+    EXPECT_FALSE (sample->getTrackPlayback().isPlaying());
     main.reset();
 }
 
