@@ -34,7 +34,8 @@ protected:
     std::unique_ptr<MainComponent> main;
 };
 
-TEST_F (CreatePageScreenshotTest, BindingsAndNothingSelected)
+// Off while the Create page stays out of the main window (see MainComponent::buildPages).
+TEST_F (CreatePageScreenshotTest, DISABLED_BindingsAndNothingSelected)
 {
     CORVANE_SKIP_WITHOUT_DISPLAY();
 
