@@ -378,10 +378,17 @@ void LightEffectTagPopup::commitEdit (bool apply)
                 if (group == nullptr)
                     break;
 
+                // A name the group already holds, in any case, is that tag.
                 juce::Uuid tagId;
-                if (const auto* existing = group->findTagByName (name))
-                    tagId = existing->tagId;
-                else
+                bool found = false;
+                for (const auto& existing : group->tags)
+                    if (! found && existing.tagName.equalsIgnoreCase (name))
+                    {
+                        tagId = existing.tagId;
+                        found = true;
+                    }
+
+                if (! found)
                     group->tags.add ({ tagId, name });
 
                 applyTagChange (groups, [tagId] (LightEffect&, juce::Array<juce::Uuid> tags)
