@@ -573,7 +573,8 @@ void LightEffectTagPopup::paintContent (juce::Graphics& g)
     {
         const auto& item = items[i];
         const bool hovered = (int) i == hoveredItem;
-        const bool covered = editing && editorBounds.intersects (item.getBounds());
+        // The editor sits a pixel above its item; a row it only touches stays drawn.
+        const bool covered = editing && editorBounds.reduced (0, 2).intersects (item.getBounds());
 
         switch (item.kind)
         {
