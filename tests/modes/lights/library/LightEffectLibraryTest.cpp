@@ -211,6 +211,13 @@ TEST_F (LightEffectLibraryTest, TagFilterNeedsOneChosenTagOfEachGroup)
     clickTag (tags.fast); // all groups together
     EXPECT_EQ (grid().getShownEffects(), std::vector<LightEffect*> ({ tags.effect (0) }));
 
+    // Nothing matches: the song is not empty, so the message says so.
+    tags.effect (0)->setTags ({ tags.fast });
+    library->refresh();
+    EXPECT_EQ (bar.getSelectedTags().size(), 3);
+    EXPECT_TRUE (grid().getShownEffects().empty());
+    EXPECT_EQ (grid().getEmptyMessage(), "Nothing has all the chosen tags");
+
     // A change of collection clears the filter.
     library->setCollection (LightEffectLibrary::builtIn);
     library->setCollection (LightEffectLibrary::song);
@@ -675,6 +682,7 @@ TEST_F (LightEffectLibraryTest, ShowEffectReturnsToTheSongWithItSelected)
     library->showEffect (last);
     EXPECT_EQ (library->getCollection(), LightEffectLibrary::song);
     EXPECT_EQ (grid().getSelection(), std::vector<LightEffect*> ({ last }));
+    EXPECT_EQ (grid().getTileBounds (last).getY(), 6);
 
     library->showEffect (nullptr);
     EXPECT_EQ (grid().getSelection(), std::vector<LightEffect*> ({ last }));
