@@ -54,17 +54,17 @@ juce::Path PixelNudgeArrows::Arrow::makeTriangle (int dir, float w, float h)
 {
     const auto e = 0.28f * w;
     const auto extra = juce::jmax (h - 0.56f * w, 0.0f);
-    const auto left = e, top = e, right = 0.72f * w, bottom = e + extra;
+    const auto x0 = e, y0 = e, x1 = 0.72f * w, y1 = e + extra;
     const auto cx = 0.5f * w, cy = e + extra / 2.0f;
 
     juce::Path p;
 
     switch (dir)
     {
-        case up:    p.addTriangle (cx, top, left, bottom, right, bottom); break;
-        case down:  p.addTriangle (cx, bottom, left, top, right, top); break;
-        case left:  p.addTriangle (left, cy, right, top, right, bottom); break;
-        default:    p.addTriangle (right, cy, left, top, left, bottom); break;
+        case up:    p.addTriangle (cx, y0, x0, y1, x1, y1); break;
+        case down:  p.addTriangle (cx, y1, x0, y0, x1, y0); break;
+        case left:  p.addTriangle (x0, cy, x1, y0, x1, y1); break;
+        default:    p.addTriangle (x1, cy, x0, y0, x0, y1); break;
     }
 
     return p;

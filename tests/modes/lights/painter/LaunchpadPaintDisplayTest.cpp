@@ -94,7 +94,7 @@ TEST_F (PaintDisplayTest, ShiftClickFills)
     {
         SCOPED_TRACE (c.name);
         effect->sideButtonsLinked = c.linked;
-        draft().setPixels ({ { 1, 1, red, false }, { 2, 2, red, false }, { 3, 3, blue, false }, { 0, 4, red, true } });
+        draft().setPixels (test::pixelList ({ { 1, 1, red, false }, { 2, 2, red, false }, { 3, 3, blue, false }, { 0, 4, red, true } }));
         display().setSelectedSlot (this->*c.selected);
         painter->refreshPixels();
         strokes.clear();
@@ -120,7 +120,7 @@ TEST_F (PaintDisplayTest, ShiftClickFills)
 TEST_F (PaintDisplayTest, APixelOfADeletedSlotShowsNothingAndIsEmptyToAFill)
 {
     const juce::Uuid gone;
-    draft().setPixels ({ { 2, 2, gone, false } });
+    draft().setPixels (test::pixelList ({ { 2, 2, gone, false } }));
     painter->refreshPixels();
     EXPECT_FALSE (shown (2, 2).has_value());
 
@@ -157,7 +157,7 @@ TEST_F (PaintDisplayTest, TheBorderLayerStaysVisibleWhenTheBorderJoinsTheCanvas)
 TEST_F (PaintDisplayTest, OffLayoutPixelsLightNoPad)
 {
     // (10, 4) and (-1, 5) would be pads (0, 5) and (9, 4) if the place were read from 10 y + x.
-    draft().setPixels ({ { 10, 4, red, false }, { -1, 5, blue, false }, { 3, 10, green, false } });
+    draft().setPixels (test::pixelList ({ { 10, 4, red, false }, { -1, 5, blue, false }, { 3, 10, green, false } }));
     painter->refreshPixels();
 
     for (int x = 0; x <= 9; ++x)

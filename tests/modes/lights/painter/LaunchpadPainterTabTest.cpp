@@ -49,7 +49,7 @@ TEST (LaunchpadPainterTabTransforms, EachTransformMapsTheLayoutOntoItself)
 
 TEST_F (PainterTabTest, TurningIsOneStepAndAnEmptyDraftMakesNone)
 {
-    draft().setPixels ({ { 1, 8, red, false }, { 0, 3, blue, true } });
+    draft().setPixels (test::pixelList ({ { 1, 8, red, false }, { 0, 3, blue, true } }));
     painter->rotateRightButton.triggerClick();
     test::pumpUntil ([this] { return project.undoHistory.canUndo(); });
     EXPECT_EQ (draft().pixels[0], (LightPixel { 8, 8, red, false }));
@@ -66,7 +66,7 @@ TEST_F (PainterTabTest, TurningIsOneStepAndAnEmptyDraftMakesNone)
 TEST_F (PainterTabTest, NudgingMovesTheCanvasOnlyAndNothingIsLostOffTheEdge)
 {
     effect->sideButtonsLinked = false;
-    draft().setPixels ({ { 8, 4, red, false }, { 0, 5, blue, true } });
+    draft().setPixels (test::pixelList ({ { 8, 4, red, false }, { 0, 5, blue, true } }));
 
     struct Step
     {

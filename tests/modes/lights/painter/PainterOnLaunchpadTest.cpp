@@ -110,7 +110,7 @@ TEST_F (PainterOnLaunchpad, ASidePadPressedWhileUnlinkedGoesOnTheSideLayer)
 
 TEST_F (PainterOnLaunchpad, MirroringSendsTheWholeDraftThenOnlyWhatChanges)
 {
-    draft().setPixels ({ { 1, 1, env->red, false }, { 8, 8, env->blue, false }, { 0, 3, env->green, true } });
+    draft().setPixels (test::pixelList ({ { 1, 1, env->red, false }, { 8, 8, env->blue, false }, { 0, 3, env->green, true } }));
     painter().refreshPixels();
     EXPECT_EQ (pad->getLedColour (1, 1), dark) << "not mirrored before the page is shown";
 

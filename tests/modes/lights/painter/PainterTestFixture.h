@@ -2,6 +2,7 @@
 
 #include "actions/light/LightEffectTestHelpers.h"
 #include "modes/lights/painter/LaunchpadPainterTab.h"
+#include "support/TestSupport.h"
 #include "ui/UiTestHelpers.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,15 @@
 
 namespace corvane::test
 {
+
+/** A pixel list written as braces. */
+inline juce::Array<LightPixel> pixelList (std::initializer_list<LightPixel> pixels)
+{
+    juce::Array<LightPixel> list;
+    for (const auto& p : pixels)
+        list.add (p);
+    return list;
+}
 
 inline const juce::Colour paintRed { 0xffff0000 };
 inline const juce::Colour paintBlue { 0xff0000ff };
