@@ -110,14 +110,14 @@ TEST_F (PainterOnLaunchpad, ASidePadPressedWhileUnlinkedGoesOnTheSideLayer)
 
 TEST_F (PainterOnLaunchpad, MirroringSendsTheWholeDraftThenOnlyWhatChanges)
 {
-    draft().setPixels (test::pixelList ({ { 1, 1, env->red, false }, { 8, 8, env->blue, false }, { 0, 3, env->green, true } }));
+    draft().setPixels (test::pixelList ({ { 1, 1, env->red, false }, { 8, 8, env->blue, false }, { 9, 3, env->green, true } }));
     painter().refreshPixels();
     EXPECT_EQ (pad->getLedColour (1, 1), dark) << "not mirrored before the page is shown";
 
     painter().setShowingOnDevice (true);
     EXPECT_EQ (pad->getLedColour (1, 1), test::paintRed);
     EXPECT_EQ (pad->getLedColour (8, 8), test::paintBlue);
-    EXPECT_EQ (pad->getLedColour (0, 3), test::paintGreen);
+    EXPECT_EQ (pad->getLedColour (9, 3), test::paintGreen);
 
     // Pads that did not change are not sent again: a picture wiped behind the program's back
     // gets only the newly painted pad.
