@@ -426,7 +426,7 @@ TEST_F (SampleTabTest, FileDropsReachTheTrackDisplayBelowTheTracksAndOnALane)
     ASSERT_EQ (first.clips.size(), 2);
     double latest = 0.0;
     for (auto* clip : first.clips)
-        latest = juce::jmax (latest, clip->getStart());
+        latest = juce::jmax (latest, clip->start);
     EXPECT_NEAR (latest, juce::jmax (timeThere, 4.0), 0.5);   // at the pointer, or pushed past the song
 
     // Below the last row: a second track.
