@@ -7,6 +7,7 @@
 #include "timeline/cliplights/ClipLightLaneDisplay.h"
 
 #include <cmath>
+#include <map>
 #include <set>
 
 namespace corvane

@@ -385,8 +385,8 @@ void ClipLightLaneDisplay::mouseDoubleClick (const juce::MouseEvent& e)
             if (clip == nullptr)
                 return;
 
-            if (auto* effect = clip->getLightEffect(); effect != nullptr && self->owner->onOpenEffect)
-                self->owner->onOpenEffect (*effect);
+            if (auto* opened = clip->getLightEffect(); opened != nullptr && self->owner->onOpenEffect)
+                self->owner->onOpenEffect (*opened);
         });
         return;
     }
@@ -443,8 +443,8 @@ void ClipLightLaneDisplay::startLightDrag (Clip& clip)
     ignoreNextMouseUp = true;
     clearPress();
 
-    auto* effect = clip.getLightEffect();
-    if (effect == nullptr)
+    auto* lightEffect = clip.getLightEffect();
+    if (lightEffect == nullptr)
         return;
 
     auto* container = juce::DragAndDropContainer::findParentDragContainerFor (this);
@@ -453,7 +453,7 @@ void ClipLightLaneDisplay::startLightDrag (Clip& clip)
 
     owner->setDragSourceClip (&clip);
     const auto dragged = owner->getDraggedLightClips (clip);
-    const auto label = dragged.size() == 1 ? (effect->name.isNotEmpty() ? effect->name : juce::String ("1 light"))
+    const auto label = dragged.size() == 1 ? (lightEffect->name.isNotEmpty() ? lightEffect->name : juce::String ("1 light"))
                                            : juce::String ((int) dragged.size()) + " lights";
     container->startDragging (lightDragDescription, this, makeDragLabelImage (label), false, nullptr, nullptr);
 }

@@ -63,7 +63,7 @@ const ColourFamilyPalette::Set& ClipLightLaneDisplay::coloursOf (Clip& clip)
 
 bool ClipLightLaneDisplay::isHighlighted (const Clip* clip) const
 {
-    if (owner->hasDragSource())
+    if (owner->hasDragSource() && ! owner->isLibraryDrop())
         return owner->isDropTarget (clip);
 
     auto* dropClip = owner->getDropClip();
@@ -325,8 +325,8 @@ void ClipLightLaneDisplay::drawEffectContent (juce::Graphics& g, Clip& clip, juc
 
     if (H >= 16)
     {
-        auto* effect = clip.getLightEffect();
-        const auto name = effect != nullptr ? effect->name : juce::String();
+        auto* lightEffect = clip.getLightEffect();
+        const auto name = lightEffect != nullptr ? lightEffect->name : juce::String();
         const auto font = makeUiFont (4, 12.0f);
         const int textWidth = (int) std::ceil (getTextWidth (font, name));
         const int textX = first + o + 8;

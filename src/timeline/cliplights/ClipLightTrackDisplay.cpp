@@ -15,7 +15,7 @@ namespace
 {
 bool showsEffect (const Clip* clip) { return clip != nullptr && clip->getLightEffect() != nullptr; }
 
-bool contains (const std::vector<Clip*>& clips, const Clip* clip)
+bool containsClip (const std::vector<Clip*>& clips, const Clip* clip)
 {
     return std::find (clips.begin(), clips.end(), clip) != clips.end();
 }
@@ -384,7 +384,7 @@ void ClipLightTrackDisplay::transferLights (const TransferPairs& pairs, bool cop
         std::vector<Clip*> sources;
         for (auto& [source, target] : pairs)
             if (source != nullptr && target != nullptr && source != target && showsEffect (source)
-                && ! contains (targets, source) && ! contains (sources, source))
+                && ! containsClip (targets, source) && ! containsClip (sources, source))
                 sources.push_back (source);
 
         if (! sources.empty())
@@ -412,7 +412,7 @@ void ClipLightTrackDisplay::removeLights (const std::vector<Clip*>& clips, const
 
     std::vector<Clip*> lit;
     for (auto* clip : clips)
-        if (clip != nullptr && ClipLightLaneDisplay::hasLight (*clip) && ! contains (lit, clip))
+        if (clip != nullptr && ClipLightLaneDisplay::hasLight (*clip) && ! containsClip (lit, clip))
             lit.push_back (clip);
 
     if (lit.empty())
@@ -420,9 +420,9 @@ void ClipLightTrackDisplay::removeLights (const std::vector<Clip*>& clips, const
 
     std::vector<LightEffect*> effects;
     for (auto* clip : lit)
-        if (auto* effect = clip->getLightEffect(); effect != nullptr
-            && std::find (effects.begin(), effects.end(), effect) == effects.end())
-            effects.push_back (effect);
+        if (auto* shown = clip->getLightEffect(); shown != nullptr
+            && std::find (effects.begin(), effects.end(), shown) == effects.end())
+            effects.push_back (shown);
 
     auto& history = project.undoHistory;
     history.beginNewTransaction (transactionName);
@@ -431,10 +431,10 @@ void ClipLightTrackDisplay::removeLights (const std::vector<Clip*>& clips, const
                      {});
 
     // A fresh effect nobody uses any more goes with its last light, in the same step.
-    for (auto* effect : effects)
-        if (hasNoLightClips (*effect) && project.lightEffects.indexOf (effect) >= 0
-            && project.countEffectUses (effect).total() == 0)
-            history.perform (std::make_unique<RemoveLightEffectAction> (project, *effect), {});
+    for (auto* emptied : effects)
+        if (hasNoLightClips (*emptied) && project.lightEffects.indexOf (emptied) >= 0
+            && project.countEffectUses (emptied).total() == 0)
+            history.perform (std::make_unique<RemoveLightEffectAction> (project, *emptied), {});
 }
 
 void ClipLightTrackDisplay::setLightLengths (const std::vector<LengthChange>& changes)

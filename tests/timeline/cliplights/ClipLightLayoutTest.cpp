@@ -103,7 +103,9 @@ TEST (ClipLightLayout, PlacesBarsByOverlapStaircaseAndEnclosure)
             EXPECT_EQ (want.kind == 'e' ? entry->enclosingRow : entry->row, want.row);
             EXPECT_EQ (entry->y, want.y);
             if (want.group >= 0)
+            {
                 EXPECT_EQ (entry->group, want.group);
+            }
         }
 
         EXPECT_EQ (layout.bottom, c.bottom);

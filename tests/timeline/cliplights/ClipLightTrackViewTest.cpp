@@ -186,6 +186,7 @@ TEST (ClipLightTrackView, RemovingTheOnlyUseOfAnEmptyEffectRemovesTheEffectToo)
     auto* a = f.addClip (0, 0.0, 2.0, fresh);
     auto* b = f.addClip (0, 3.0, 2.0, shared);
     auto* c = f.addClip (0, 6.0, 2.0, shared);
+    juce::ignoreUnused (c);
     auto* d = f.addClip (0, 9.0, 2.0, lit);
     auto* missing = f.addClip (0, 12.0, 2.0);
     f.makeMissing (*missing);
