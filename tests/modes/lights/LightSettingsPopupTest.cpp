@@ -115,7 +115,7 @@ TEST (LightSettingsPopup, ACommitThatChangesNothingMakesNoStepAndNoUnsavedChange
 {
     PopupFixture f;
     auto* a = f.addClip (0, 0.0, 1.5, f.red);
-    auto* b = f.addClip (0, 3.0, 2.0, f.blue);
+    auto* b = f.addClip (0, 3.0, 2.5, f.blue);
     a->trigger.lightBlendMode = 6;
     b->trigger.lightBlendMode = 6;
     b->lightLength = 2.0004; // within half a millisecond of the effect's 2 s

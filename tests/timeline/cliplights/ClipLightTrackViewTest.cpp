@@ -412,3 +412,35 @@ TEST (ClipLightLane, RowHeightsFollowTheLayouts)
 }
 } // namespace
 } // namespace corvane
+
+namespace corvane
+{
+namespace
+{
+TEST (ClipLightLane, DropsFollowTheOptionsRecordsOwnFlags)
+{
+    test::ClipLightViewFixture f (1);
+    EXPECT_TRUE (f.options.allowMarquee);
+    EXPECT_FALSE (f.options.allowMove);
+    EXPECT_FALSE (f.options.acceptLaneDrops);
+    EXPECT_TRUE (f.options.itemInteraction);
+    EXPECT_EQ (f.options.getLeftInset(), 84);
+    EXPECT_EQ (f.options.getRightInset(), 0);
+
+    auto& lane = f.lane (0);
+    const auto details = [&lane] (const char* description)
+    { return juce::DragAndDropTarget::SourceDetails (juce::String (description), &lane, { 10, 10 }); };
+
+    EXPECT_TRUE (lane.isInterestedInDragSource (details ("LIBRARY_EFFECT_DRAG")));
+    EXPECT_TRUE (lane.isInterestedInDragSource (details ("CLIP_LIGHT_DRAG")));
+    EXPECT_FALSE (lane.isInterestedInDragSource (details ("SOUNDCLIP_DRAG")));
+    EXPECT_FALSE (lane.isInterestedInDragSource (details ("SOUNDCLIP_FILE_DRAG")));
+    EXPECT_FALSE (lane.isInterestedInDragSource (details ("SOMETHING_ELSE")));
+
+    // The lane reads the live record, so a page that accepts sound drops gets them.
+    f.options.acceptLaneDrops = true;
+    EXPECT_TRUE (lane.isInterestedInDragSource (details ("SOUNDCLIP_DRAG")));
+    EXPECT_FALSE (f.display->isInterestedInDragSource (details ("SOUNDCLIP_DRAG")));
+}
+} // namespace
+} // namespace corvane
