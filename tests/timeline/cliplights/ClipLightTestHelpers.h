@@ -32,6 +32,8 @@ struct ClipLightViewFixture : LightEffectFixture
         auto* clip = track (trackIndex).addClip (addPooledSound (project, 0.0, length), start);
         if (effect != nullptr)
             clip->setLightContent (effect);
+        // Added behind the project's back: the cached layouts must not keep the old clips.
+        display->invalidateLayouts();
         return clip;
     }
 
