@@ -27,6 +27,24 @@ struct ClipLightShots : test::ClipLightViewFixture
         auto* green = addLitEffect ("Green rise", juce::Colours::limegreen);
         auto* violet = addLitEffect ("Violet sweep", juce::Colour (0xff9040ff));
 
+        // A ring and a cross of pads, so the pictures read at a glance.
+        for (auto* effect : { red, blue, green, violet })
+        {
+            juce::Array<LightPixel> pixels;
+            const auto slot = effect->palette[0].slotId;
+            for (int i = 1; i <= 8; ++i)
+            {
+                pixels.add ({ i, 1, slot, false });
+                pixels.add ({ i, 8, slot, false });
+                pixels.add ({ 1, i, slot, false });
+                pixels.add ({ 8, i, slot, false });
+                pixels.add ({ i, i, slot, false });
+            }
+            effect->frames[0]->setPixels (pixels);
+            effect->markChanged();
+        }
+        settle();
+
         // Drums: a staircase of one effect, then a long light covering the next.
         for (int i = 0; i < 4; ++i)
         {
@@ -55,6 +73,7 @@ struct ClipLightShots : test::ClipLightViewFixture
         hoveredClip = addToneClip (2, 14.0, 3.0, violet);
 
         editor.getView().updateContentLength();
+        project.broadcastChange (ProjectChangeKind::tracksChanged); // rows with the new names
         display->invalidateLayouts();
         height = 40;
         for (int i = 0; i < 3; ++i)
