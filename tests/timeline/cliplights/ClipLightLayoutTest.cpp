@@ -11,7 +11,7 @@ namespace
 {
 // One clip of a case: its span, what light it shows ('A' or 'B' effects, 'M' missing, '-' none)
 // and its explicit light length.
-struct ClipSpec
+struct ClipCase
 {
     double start, length;
     char light;
@@ -30,7 +30,7 @@ struct Placed
 struct LayoutCase
 {
     const char* name;
-    std::vector<ClipSpec> clips;
+    std::vector<ClipCase> clips;
     std::vector<Placed> expected; // in item list order
     int bottom;
 };
@@ -81,12 +81,12 @@ TEST (ClipLightLayout, PlacesBarsByOverlapStaircaseAndEnclosure)
         const juce::Uuid missingId;
         std::vector<Clip*> clips;
 
-        for (auto& spec : c.clips)
+        for (auto& given : c.clips)
         {
-            auto* clip = f.addClip (0, spec.start, spec.length, spec.light == 'A' ? a : spec.light == 'B' ? b : nullptr);
-            if (spec.light == 'M')
+            auto* clip = f.addClip (0, given.start, given.length, given.light == 'A' ? a : given.light == 'B' ? b : nullptr);
+            if (given.light == 'M')
                 clip->lightRef.effectId = missingId;
-            clip->lightLength = spec.lightLength;
+            clip->lightLength = given.lightLength;
             clips.push_back (clip);
         }
 
