@@ -196,24 +196,8 @@ void TrackLaneDisplayBase::paint (juce::Graphics& g)
         g.fillRect ((int) std::round (x0), 0, 1, H);
     }
 
-    // Beat grid, never left of the song start.
-    const double bpm = editor.getProject().bpm;
-    if (bpm > 0.0 && std::isfinite (bpm))
-    {
-        const double spacing = 60.0 / bpm * pps;
-
-        if (spacing > 4.0 && std::isfinite (spacing))
-        {
-            g.setColour (Theme::trackLaneParts::gridLine);
-
-            // The beat at time 0 would cover the song start line: that pixel keeps the line.
-            const auto startPixel = std::round (x0);
-
-            for (double x = spacing - std::fmod (scroll, spacing); x < W; x += spacing)
-                if (x >= x0 && std::round (x) != startPixel)
-                    g.fillRect ((int) std::round (x), 0, 1, H);
-        }
-    }
+    g.setColour (Theme::trackLaneParts::gridLine);
+    forEachGridLine (pps, scroll, [&g, H] (int x) { g.fillRect (x, 0, 1, H); });
 
     drawItems (g, pps, scroll);
     drawDropPreview (g, pps, scroll);
@@ -247,6 +231,63 @@ void TrackLaneDisplayBase::paint (juce::Graphics& g)
 
     g.setColour (Theme::trackLaneParts::border);
     g.drawRect (0, 0, W, H, 1);
+}
+
+void TrackLaneDisplayBase::forEachGridLine (double pps, double scroll, const std::function<void (int)>& draw) const
+{
+    // Beat grid, never left of the song start.
+    const double bpm = editor.getProject().bpm;
+    if (! (bpm > 0.0 && std::isfinite (bpm)))
+        return;
+
+    const double spacing = 60.0 / bpm * pps;
+    if (! (spacing > 4.0 && std::isfinite (spacing)))
+        return;
+
+    const int W = getWidth();
+    const double x0 = -scroll;
+
+    // The beat at time 0 would cover the song start line: that pixel keeps the line.
+    const auto startPixel = std::round (x0);
+
+    for (double x = spacing - std::fmod (scroll, spacing); x < W; x += spacing)
+        if (x >= x0 && std::round (x) != startPixel)
+            draw ((int) std::round (x));
+}
+
+void TrackLaneDisplayBase::fillItemBox (juce::Graphics& g, juce::Rectangle<int> inner, juce::Colour fill, double pps,
+                                        double scroll)
+{
+    // Blending the see-through fill over the whole box cost most of the frame. Where only the
+    // background and the grid lie under it, draw what that blend gives, opaque.
+    const int songStart = scroll <= 0.0 ? (int) std::round (-scroll) + 1 : 0;
+    const float limit = plainUnderlayEnd (pps, scroll);
+    const int plainEnd = std::isfinite (limit) ? (int) std::floor (juce::jlimit (-1.0f, (float) getWidth(), limit)) : 0;
+    const auto plain = inner.getIntersection ({ songStart, inner.getY(), plainEnd - songStart, inner.getHeight() });
+
+    if (plain.isEmpty() || inner.getX() < songStart)
+    {
+        g.setColour (fill);
+        g.fillRect (inner);
+        return;
+    }
+
+    const auto background = Theme::trackLane::background;
+    g.setColour (background.overlaidWith (fill));
+    g.fillRect (plain);
+
+    g.setColour (background.overlaidWith (Theme::trackLaneParts::gridLine).overlaidWith (fill));
+    forEachGridLine (pps, scroll, [&g, plain] (int x)
+    {
+        if (x >= plain.getX() && x < plain.getRight())
+            g.fillRect (x, plain.getY(), 1, plain.getHeight());
+    });
+
+    if (plain.getRight() < inner.getRight())
+    {
+        g.setColour (fill);
+        g.fillRect (inner.withLeft (plain.getRight()));
+    }
 }
 
 void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scroll)
@@ -291,8 +332,7 @@ void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scro
             // cost most of the frame.
             const juce::Rectangle<float> whole (std::round (box.getX()), box.getY(), std::round (box.getWidth()), box.getHeight());
             const auto inner = whole.reduced (1.0f);
-            g.setColour (fill);
-            g.fillRect (inner);
+            fillItemBox (g, inner.toNearestInt(), fill, pps, scroll);
             {
                 juce::Graphics::ScopedSaveState state (g);
                 if (g.reduceClipRegion (inner.toNearestIntEdges()))

@@ -46,6 +46,9 @@ public:
     virtual bool handleMouseDown (const juce::MouseEvent&) { return false; }
     virtual bool startItemDrag() { return false; }
     virtual bool tracksHover() const { return false; }
+    /** Left of this lane x only the background and the beat grid lie under the item boxes, so
+        their see-through fill may be drawn as its opaque result. None by default. */
+    virtual float plainUnderlayEnd (double /*pps*/, double /*scroll*/) const { return 0.0f; }
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -75,7 +78,12 @@ protected:
     TrackEditorBase& editor;
     const TrackTabOptions& options;
 
+    /** Calls draw with the pixel x of every beat line the lane shows. */
+    void forEachGridLine (double pps, double scroll, const std::function<void (int)>& draw) const;
+
 private:
+    void fillItemBox (juce::Graphics& g, juce::Rectangle<int> inner, juce::Colour fill, double pps, double scroll);
+
     bool feedsHover() const { return showsEdgeHandles() || tracksHover(); }
     void repaintHoverStrip (int x);
 

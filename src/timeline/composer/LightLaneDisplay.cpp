@@ -9,6 +9,7 @@
 #include "ui/Typography.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace corvane
@@ -159,6 +160,9 @@ void LightLaneDisplay::drawItems (juce::Graphics& g, double pps, double scroll)
 {
     drawEndRegion (g, pps, scroll);
 
+    if (tiles.size() > (size_t) lightTrack.clips.size() + 32)
+        tiles.clear();
+
     hoverHit = isHovering() && showsEdgeHandles() && ! lightEditor.isStretching() ? findHit (getHoverX()) : LaneHit {};
     TrackLaneDisplayBase::drawItems (g, pps, scroll);
 }
@@ -174,8 +178,35 @@ void LightLaneDisplay::drawEndRegion (juce::Graphics& g, double pps, double scro
     if (xe < W)
     {
         const float from = std::max (xe, 0.0f);
-        g.setColour (Theme::black.withAlpha ((juce::uint8) 0x29));
-        g.fillRect (from, 0.0f, W - from, H);
+        const auto shade = Theme::black.withAlpha ((juce::uint8) 0x29);
+        const int whole = (int) std::ceil (from);
+        const int songStart = scroll <= 0.0 ? (int) std::round (-scroll) : -1;
+
+        if (whole > songStart && whole < (int) W)
+        {
+            // Only the background and the grid lie here: draw the shaded result opaque, as
+            // blending the shade over a wide region cost much of the frame.
+            if ((float) whole > from)
+            {
+                g.setColour (shade);
+                g.fillRect (from, 0.0f, (float) whole - from, H);
+            }
+
+            const int h = getHeight();
+            g.setColour (Theme::trackLane::background.overlaidWith (shade));
+            g.fillRect (whole, 0, getWidth() - whole, h);
+            g.setColour (Theme::trackLane::background.overlaidWith (Theme::trackLaneParts::gridLine).overlaidWith (shade));
+            forEachGridLine (pps, scroll, [&g, whole, h] (int x)
+            {
+                if (x >= whole)
+                    g.fillRect (x, 0, 1, h);
+            });
+        }
+        else
+        {
+            g.setColour (shade);
+            g.fillRect (from, 0.0f, W - from, H);
+        }
     }
 
     if (lightEditor.syncedClipLength.has_value())
@@ -210,13 +241,32 @@ void LightLaneDisplay::drawItemContent (juce::Graphics& g, juce::Rectangle<float
 
     if (auto* shown = effectOf (*placement))
     {
+        // The badges are the same few pictures everywhere: drawn once, placed on whole pixels.
+        const auto badgeImage = [this] (int kind)
+        {
+            static std::array<juce::Image, 3> images;
+            auto& image = images[(size_t) kind];
+            if (! image.isValid())
+            {
+                image = juce::Image (juce::Image::ARGB, badgeSize, badgeSize, true);
+                juce::Graphics gi (image);
+                const juce::Rectangle<float> at (0.0f, 0.0f, (float) badgeSize, (float) badgeSize);
+                if (kind == 2)
+                    drawLinkBadge (gi, at);
+                else
+                    drawParametersBadge (gi, at, kind == 1);
+            }
+            return image;
+        };
+
         if (editingAllowed() && ! stretchTool())
             if (auto badge = parametersBadgeBounds (*placement); ! badge.isEmpty())
-                drawParametersBadge (g, badge, isHovering() && badge.contains (hoverPosition));
+                g.drawImageAt (badgeImage (isHovering() && badge.contains (hoverPosition) ? 1 : 0),
+                               juce::roundToInt (badge.getX()), juce::roundToInt (badge.getY()));
 
         if (isLinked (*shown))
             if (auto badge = linkBadgeBounds (*placement); ! badge.isEmpty())
-                drawLinkBadge (g, badge);
+                g.drawImageAt (badgeImage (2), juce::roundToInt (badge.getX()), juce::roundToInt (badge.getY()));
     }
 }
 
@@ -252,10 +302,27 @@ void LightLaneDisplay::drawPictures (juce::Graphics& g, juce::Rectangle<float> b
         if (! tile.intersects (box))
             continue;
 
-        g.setColour (Theme::fixed::nearBlack);
-        g.fillRoundedRectangle (tile, 5.0f);
-        g.drawImageAt (picture, x + 3, y + 3);
+        g.drawImageAt (tileFor (placement, picture), x, y);
     }
+}
+
+const juce::Image& LightLaneDisplay::tileFor (const LightClip& placement, const juce::Image& picture)
+{
+    auto& tile = tiles[&placement];
+
+    if (tile.picture.getPixelData() != picture.getPixelData() || ! tile.image.isValid())
+    {
+        // Filling the rounded tile per box and frame cost more than the picture itself.
+        const int A = picture.getWidth() + 6;
+        tile.picture = picture;
+        tile.image = juce::Image (juce::Image::ARGB, A, A, true);
+        juce::Graphics g (tile.image);
+        g.setColour (Theme::fixed::nearBlack);
+        g.fillRoundedRectangle (0.0f, 0.0f, (float) A, (float) A, 5.0f);
+        g.drawImageAt (picture, 3, 3);
+    }
+
+    return tile.image;
 }
 
 void LightLaneDisplay::drawMissingContent (juce::Graphics& g, juce::Rectangle<float> box, LightClip& placement)
@@ -319,6 +386,18 @@ bool LightLaneDisplay::showsEdgeHandles() const
 bool LightLaneDisplay::tracksHover() const
 {
     return editingAllowed() && ! stretchTool();
+}
+
+float LightLaneDisplay::plainUnderlayEnd (double pps, double scroll) const
+{
+    // The shade past the end, the end line and the synced length line lie under the boxes.
+    const double end = lightEditor.draggedEnd.value_or (lightEditor.getEffect().duration);
+    double limit = end * pps - scroll - 1.5;
+
+    if (lightEditor.syncedClipLength.has_value())
+        limit = std::min (limit, *lightEditor.syncedClipLength * pps - scroll - 1.5);
+
+    return std::isfinite (limit) ? (float) limit : 0.0f;
 }
 
 juce::Colour LightLaneDisplay::getEdgeHandleColour (const TrackItemBase& item, bool isStartEdge)

@@ -3,6 +3,7 @@
 #include "timeline/LightTrackEditor.h"
 #include "timeline/TrackLaneDisplayBase.h"
 
+#include <map>
 #include <vector>
 
 namespace corvane
@@ -66,6 +67,7 @@ public:
     bool handleMouseDown (const juce::MouseEvent&) override;
     bool startItemDrag() override;
     bool tracksHover() const override;
+    float plainUnderlayEnd (double pps, double scroll) const override;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -95,10 +97,19 @@ private:
     void drawMissingContent (juce::Graphics& g, juce::Rectangle<float> box, LightClip& placement);
     void drawParametersBadge (juce::Graphics& g, juce::Rectangle<float> badge, bool hovered);
     void drawLinkBadge (juce::Graphics& g, juce::Rectangle<float> badge);
+    /** The placement's picture on its dark rounded tile, rebuilt when the picture changes. */
+    const juce::Image& tileFor (const LightClip& placement, const juce::Image& picture);
+
+    struct Tile
+    {
+        juce::Image picture; // held, so a new picture never reuses its address
+        juce::Image image;
+    };
 
     LightTrack& lightTrack;
     LightTrackEditor& lightEditor;
     PlacementThumbnailCache thumbnails;
+    std::map<const LightClip*, Tile> tiles;
     LaneHit hoverHit;
     juce::Point<float> hoverPosition;
 };
