@@ -313,12 +313,21 @@ const juce::Image& LightLaneDisplay::tileFor (const LightClip& placement, const 
     if (tile.picture.getPixelData() != picture.getPixelData() || ! tile.image.isValid())
     {
         // Filling the rounded tile per box and frame cost more than the picture itself.
+        // The bare tiles come in a few sizes only: each is filled once and copied.
+        static std::map<int, juce::Image> bareTiles;
         const int A = picture.getWidth() + 6;
+        auto& bare = bareTiles[A];
+        if (! bare.isValid())
+        {
+            bare = juce::Image (juce::Image::ARGB, A, A, true);
+            juce::Graphics gb (bare);
+            gb.setColour (Theme::fixed::nearBlack);
+            gb.fillRoundedRectangle (0.0f, 0.0f, (float) A, (float) A, 5.0f);
+        }
+
         tile.picture = picture;
-        tile.image = juce::Image (juce::Image::ARGB, A, A, true);
+        tile.image = bare.createCopy();
         juce::Graphics g (tile.image);
-        g.setColour (Theme::fixed::nearBlack);
-        g.fillRoundedRectangle (0.0f, 0.0f, (float) A, (float) A, 5.0f);
         g.drawImageAt (picture, 3, 3);
     }
 
