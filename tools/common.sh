@@ -31,7 +31,7 @@ corvane_ccache_env() {
     export CCACHE_BASEDIR="$CORVANE_ROOT"
     export CCACHE_NOHASHDIR=1
     export CCACHE_SLOPPINESS=time_macros,pch_defines
-    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-5G}"
+    export CCACHE_MAXSIZE="${CCACHE_MAXSIZE:-10G}"
 }
 
 # corvane_cache_has <build dir> [cmake options...]: true when the folder is configured and its

@@ -72,8 +72,33 @@ void SoundClip::drawContent (juce::Graphics& g, juce::Rectangle<float> area, dou
         return;
     }
 
-    if (audio->thumbnail != nullptr)
-        audio->thumbnail->drawChannel (g, area.toNearestInt(), start + from, start + to, 0, 1.0f);
+    // Zoomed out: one bar per pixel column from the thumbnail's levels. Plain bars keep the
+    // rectangle clip fast, where the thumbnail's own drawing builds a shape per clip.
+    if (auto* thumbnail = audio->thumbnail.get(); thumbnail != nullptr && thumbnail->getNumChannels() > 0)
+    {
+        const auto box = area.toNearestInt();
+        const auto columns = box.getWidth();
+        if (columns <= 0 || box.getHeight() <= 0)
+            return;
+
+        const auto half = (float) box.getHeight() * 0.5f;
+        const auto centre = (float) box.getY() + half;
+        const auto step = (to - from) / (double) columns;
+
+        for (int i = 0; i < columns; ++i)
+        {
+            const auto t0 = start + from + step * i;
+            float lo = 0.0f, hi = 0.0f;
+            thumbnail->getApproximateMinMax (t0, t0 + step, 0, lo, hi);
+            lo = juce::jlimit (-1.0f, 1.0f, lo);
+            hi = juce::jlimit (-1.0f, 1.0f, hi);
+
+            const auto top = centre - hi * half;
+            const auto bottom = centre - lo * half;
+            if (bottom > top)
+                g.fillRect (juce::Rectangle<float> ((float) (box.getX() + i), top, 1.0f, bottom - top));
+        }
+    }
 }
 
 } // namespace corvane

@@ -5,7 +5,10 @@
 #include "timeline/TrackLaneHitTest.h"
 #include "ui/Theme.h"
 
+#include <array>
 #include <cmath>
+#include <map>
+#include <tuple>
 #include <utility>
 
 namespace corvane
@@ -276,37 +279,114 @@ void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scro
         const float w = juce::jmax (3.0f, visible - 2.0f * inset);
         const juce::Rectangle<float> box (left + inset, 1.0f, w, H - 2.0f);
         const float r = juce::jmin (4.0f, w / 2.0f);
+        const bool selected = selection.isSelected (item);
+        const auto edgeColour = selected ? juce::Colours::white : outline;
+        const float thickness = selected ? 2.5f : 2.0f;
 
-        if (w >= 4.0f)
+        if (w >= 4.0f && edgeColour.isOpaque() && box.getHeight() > 2.0f * r + 2.0f)
         {
-            juce::Graphics::ScopedSaveState state (g);
-            juce::Path shape;
-            shape.addRoundedRectangle (box, r);
-            g.reduceClipRegion (shape);
+            // Whole pixels, so the outline's corners can come from small cached pictures. The
+            // opaque outline covers a band of at least 1 px inside the box, corners included, so
+            // the fill and the content need only a rectangle clip; a rounded clip region per clip
+            // cost most of the frame.
+            const juce::Rectangle<float> whole (std::round (box.getX()), box.getY(), std::round (box.getWidth()), box.getHeight());
+            const auto inner = whole.reduced (1.0f);
             g.setColour (fill);
-            g.fillRect (box);
-            drawItemContent (g, box, *item, (box.getX() - xs) / pps, (box.getRight() - xs) / pps, colour);
+            g.fillRect (inner);
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                if (g.reduceClipRegion (inner.toNearestIntEdges()))
+                    drawItemContent (g, whole, *item, (whole.getX() - xs) / pps, (whole.getRight() - xs) / pps, colour);
+            }
+            drawRoundedOutline (g, whole, r, edgeColour, thickness);
         }
         else
         {
-            g.setColour (fill);
-            g.fillRoundedRectangle (box, r);
-        }
+            if (w >= 4.0f)
+            {
+                juce::Graphics::ScopedSaveState state (g);
+                juce::Path shape;
+                shape.addRoundedRectangle (box, r);
+                g.reduceClipRegion (shape);
+                g.setColour (fill);
+                g.fillRect (box);
+                drawItemContent (g, box, *item, (box.getX() - xs) / pps, (box.getRight() - xs) / pps, colour);
+            }
+            else
+            {
+                g.setColour (fill);
+                g.fillRoundedRectangle (box, r);
+            }
 
-        if (selection.isSelected (item))
-        {
-            g.setColour (juce::Colours::white);
-            g.drawRoundedRectangle (box, r, 2.5f);
-        }
-        else
-        {
-            g.setColour (outline);
-            g.drawRoundedRectangle (box, r, 2.0f);
+            g.setColour (edgeColour);
+            g.drawRoundedRectangle (box, r, thickness);
         }
 
         if (edges && w >= 4.0f)
             drawEdgeHandles (g, xs, xe, getEdgeHandleColour (*item, true), getEdgeHandleColour (*item, false));
     }
+}
+
+void TrackLaneDisplayBase::drawRoundedOutline (juce::Graphics& g, juce::Rectangle<float> box, float radius,
+                                               juce::Colour colour, float thickness)
+{
+    // The box lies on whole pixels. Its four corners are cached pictures of a small outlined
+    // rounded box, cut in quarters; the straight sides are plain bands between them.
+    const int r = juce::jlimit (1, 4, juce::jmin ((int) radius, ((int) box.getWidth() - 2) / 2, ((int) box.getHeight() - 2) / 2));
+    const int pad = (int) std::ceil (thickness / 2.0f);
+    const int quarter = pad + r + 1;
+
+    struct Corners { juce::Image part[4]; };   // top-left, top-right, bottom-right, bottom-left
+    static thread_local std::map<std::tuple<int, int, juce::uint32>, Corners> cache;
+
+    const auto key = std::make_tuple (r, juce::roundToInt (thickness * 4.0f), colour.getARGB());
+    auto found = cache.find (key);
+
+    if (found == cache.end())
+    {
+        if (cache.size() > 64)
+            cache.clear();
+
+        const int size = 2 * quarter;
+        juce::Image whole (juce::Image::ARGB, size, size, true);
+        {
+            juce::Graphics gi (whole);
+            gi.setColour (colour);
+            gi.drawRoundedRectangle (juce::Rectangle<float> ((float) pad, (float) pad, (float) (2 * r + 2), (float) (2 * r + 2)),
+                                     (float) r, thickness);
+        }
+
+        Corners corners;
+        const juce::Point<int> origins[4] { { 0, 0 }, { quarter, 0 }, { quarter, quarter }, { 0, quarter } };
+        for (int c = 0; c < 4; ++c)
+            corners.part[c] = whole.getClippedImage ({ origins[c].x, origins[c].y, quarter, quarter }).createCopy();
+
+        found = cache.emplace (key, std::move (corners)).first;
+    }
+
+    const auto& part = found->second.part;
+    const int x = (int) box.getX(), y = (int) box.getY();
+    const int right = x + (int) box.getWidth(), bottom = y + (int) box.getHeight();
+    const float half = thickness / 2.0f;
+
+    g.setColour (colour);
+    const float across = (float) (right - x - 2 * (r + 1));
+    const float down = (float) (bottom - y - 2 * (r + 1));
+    if (across > 0.0f)
+    {
+        g.fillRect (juce::Rectangle<float> ((float) (x + r + 1), (float) y - half, across, thickness));
+        g.fillRect (juce::Rectangle<float> ((float) (x + r + 1), (float) bottom - half, across, thickness));
+    }
+    if (down > 0.0f)
+    {
+        g.fillRect (juce::Rectangle<float> ((float) x - half, (float) (y + r + 1), thickness, down));
+        g.fillRect (juce::Rectangle<float> ((float) right - half, (float) (y + r + 1), thickness, down));
+    }
+
+    g.drawImageAt (part[0], x - pad, y - pad);
+    g.drawImageAt (part[1], right - r - 1, y - pad);
+    g.drawImageAt (part[2], right - r - 1, bottom - r - 1);
+    g.drawImageAt (part[3], x - pad, bottom - r - 1);
 }
 
 void TrackLaneDisplayBase::drawEdgeHandles (juce::Graphics& g, float xs, float xe, juce::Colour startColour,

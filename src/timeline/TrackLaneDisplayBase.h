@@ -64,6 +64,7 @@ protected:
     int getHoverX() const noexcept { return hoverX; }
 
     void drawEdgeHandles (juce::Graphics& g, float xs, float xe, juce::Colour startColour, juce::Colour endColour);
+    static void drawRoundedOutline (juce::Graphics&, juce::Rectangle<float> box, float radius, juce::Colour, float thickness);
     void drawDropPreview (juce::Graphics& g, double pps, double scroll);
     /** Each entry of the page's drag payload as (time offset, length, track offset); the derived
         lanes know what their payloads hold. */

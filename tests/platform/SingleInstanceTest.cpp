@@ -62,6 +62,7 @@ TEST (SingleInstanceChild, Run)
 
 class SingleInstanceTest : public test::TempFolderTest {};
 
+// Generous waits: a sanitizer build starting two copies of itself on a busy machine is slow.
 TEST_F (SingleInstanceTest, ASecondProcessHandsItsPathToTheFirst)
 {
     const auto self = juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName();
@@ -72,7 +73,7 @@ TEST_F (SingleInstanceTest, ASecondProcessHandsItsPathToTheFirst)
     ASSERT_TRUE (primary.start (juce::StringArray { self, "--gtest_filter=SingleInstanceChild.Run",
                                                     "--single-instance-role=primary",
                                                     "--single-instance-folder=" + folder.getFullPathName() }));
-    ASSERT_TRUE (test::pumpUntil ([&] { return folder.getChildFile ("ready").exists(); }, 10000)) << primary.readAllProcessOutput();
+    ASSERT_TRUE (test::pumpUntil ([&] { return folder.getChildFile ("ready").exists(); }, 60000)) << primary.readAllProcessOutput();
 
     // While the first one runs, nobody else gets the lock, not even this process.
     SingleInstance third (folder);
@@ -83,9 +84,9 @@ TEST_F (SingleInstanceTest, ASecondProcessHandsItsPathToTheFirst)
                                                    "--single-instance-role=secondary",
                                                    "--single-instance-folder=" + folder.getFullPathName(),
                                                    "--single-instance-path=" + path }));
-    EXPECT_TRUE (second.waitForProcessToFinish (10000));
+    EXPECT_TRUE (second.waitForProcessToFinish (60000));
     EXPECT_EQ (second.getExitCode(), 0u) << second.readAllProcessOutput();
-    EXPECT_TRUE (primary.waitForProcessToFinish (10000));
+    EXPECT_TRUE (primary.waitForProcessToFinish (60000));
     EXPECT_EQ (primary.getExitCode(), 0u);
     EXPECT_EQ (folder.getChildFile ("received.txt").loadFileAsString(), path);
 

@@ -97,13 +97,24 @@ TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
     test::pumpMessages (100);
     ASSERT_EQ (playhead.getLineX(), 60);
 
-    // 0.1 s on: the line moves from x 60 to 66 of the lanes, which start at 180.
-    recorder.reset();
-    report (1.1);
-    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
-    test::pumpMessages (30);
-    const juce::Rectangle<int> strip (180 + 60 - 4, 0, 6 + 8, 336);
-    EXPECT_TRUE (strip.contains (recorder.painted)) << recorder.painted.toString();
+    // 0.1 s on: the line moves 6 px (from x 60 to 66 of the lanes, which start at 180). A busy
+    // display server can still send a late expose of the whole window: a move whose paint is
+    // wider is tried again, since a line that repaints too much does so on every move.
+    juce::Rectangle<int> painted;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        const int from = playhead.getLineX();
+        recorder.reset();
+        report (1.1 + 0.1 * attempt);
+        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+        test::pumpMessages (30);
+        ASSERT_EQ (playhead.getLineX(), from + 6);
+        painted = recorder.painted;
+        if (juce::Rectangle<int> (180 + from - 4, 0, 6 + 8, 336).contains (painted))
+            break;
+    }
+    const int to = playhead.getLineX();
+    EXPECT_TRUE (juce::Rectangle<int> (180 + to - 6 - 4, 0, 6 + 8, 336).contains (painted)) << painted.toString();
 
     // Stopping repaints the whole playhead once.
     recorder.reset();

@@ -47,6 +47,11 @@ TrackTabOptions TrackTabOptions::forCreatePage()
     return make ("0100101101100010", 84, 28, 130, 56, "1101011001111");
 }
 
+TrackTabOptions TrackTabOptions::forLightsPage()
+{
+    return make ("0101101101100000", 118, 22, 84, 56, "1001010001111");
+}
+
 TrackTabOptions TrackTabOptions::forLearnPage()
 {
     return make ("0100101100100000", 56, 24, 180, 84, "1100000001111");

@@ -50,5 +50,7 @@ struct TrackTabOptions
     static TrackTabOptions forSamplePage();
     static TrackTabOptions forCreatePage();
     static TrackTabOptions forLearnPage();
+    /** The clip-light view: row heights come from the light layouts, not expandedRowHeight. */
+    static TrackTabOptions forLightsPage();
 };
 } // namespace corvane

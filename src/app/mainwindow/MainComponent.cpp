@@ -138,7 +138,7 @@ void MainComponent::buildPages()
     for (int mode = 1; mode < numAppModes; ++mode)
         pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
 
-    // The Create page joins the window once its binding list checks clean under the sanitizers.
+    pages[(int) AppMode::create] = std::make_unique<CreateTab> (*project);
     pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
     pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);
 

@@ -21,6 +21,11 @@ bool isFlatColourEffect (const ColourEffect& effect) noexcept
     return effect.source == ColourEffect::static_ && effect.modifiers.isEmpty();
 }
 
+juce::Colour getRepresentativeColour (const ColourEffect& effect)
+{
+    return isFlatColourEffect (effect) ? effect.sourceColour : effect.getShadedColourAt (0.5, 0.5).toColour();
+}
+
 void fillColourEffectRect (juce::Graphics& g, juce::Rectangle<float> area, const ColourEffect& effect)
 {
     if (isFlatColourEffect (effect))

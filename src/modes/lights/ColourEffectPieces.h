@@ -19,6 +19,10 @@ juce::String mixedValueText();
 /** Static with no fades: drawn as one flat colour. */
 bool isFlatColourEffect (const ColourEffect& effect) noexcept;
 
+/** The one colour that stands for an effect on a pad or a swatch: the flat colour, else the
+    effect's shade halfway through its run. */
+juce::Colour getRepresentativeColour (const ColourEffect& effect);
+
 /** The effect as a horizontal strip: the start of its run at the left, the end at the right. */
 void fillColourEffectRect (juce::Graphics&, juce::Rectangle<float> area, const ColourEffect&);
 void fillColourEffectEllipse (juce::Graphics&, juce::Rectangle<float> area, const ColourEffect&);

@@ -1,6 +1,7 @@
 #include "app/mainwindow/AutoSamplingOverlay.h"
 #include "ClickNow.h"
 #include "modes/create/AutoSamplingTab.h"
+#include "timeline/TrackLaneDisplayBase.h"
 #include "../../actions/SoundEditTestHelpers.h"
 #include "../../engine/FakeAudioDevice.h"
 #include "../../ui/UiTestHelpers.h"
@@ -273,6 +274,30 @@ TEST_F (AutoSamplingTabTest, WheelMovesTheStartPointOnlyWhenReady)
     startWithoutCountdown();
     wheel (0.0f, 1.0f);
     EXPECT_DOUBLE_EQ (tab->getEditor().getCursorTime(), 0.0);
+}
+
+TEST_F (AutoSamplingTabTest, LanePressesMoveTheStartPointOnlyWhenReady)
+{
+    f.addClip (0, 0.0, 30.0);
+    pick (0, 5.0);
+    auto* lane = dynamic_cast<TrackLaneDisplayBase*> (tab->getLaneDisplay());
+    ASSERT_NE (lane, nullptr);
+
+    const auto pressAt = [&] (int x) { lane->mouseDown (mouseEventAt (*lane, { x, lane->getHeight() / 2 })); };
+
+    const int x = lane->getWidth() * 3 / 4;
+    const auto expected = lane->timeAtX (x);
+    ASSERT_GT (expected, 5.0);
+    pressAt (x);
+    EXPECT_NEAR (tab->getCursorTime(), expected, 1.0e-9);
+    EXPECT_NEAR (tab->getEditor().getCursorTime(), expected, 1.0e-9);
+    EXPECT_DOUBLE_EQ (f.editor.getCursorTime(), 5.0);   // the page's own cursor stays
+    EXPECT_TRUE (cutTimes (0).empty());                 // a view-only lane: the press cut nothing
+
+    startWithoutCountdown();
+    const auto running = tab->getCursorTime();
+    pressAt (lane->getWidth() / 8);
+    EXPECT_DOUBLE_EQ (tab->getCursorTime(), running);
 }
 
 TEST_F (AutoSamplingTabTest, ALaneNeverOutlivesItsTrack)

@@ -35,7 +35,7 @@ protected:
 };
 
 // Off while the Create page stays out of the main window (see MainComponent::buildPages).
-TEST_F (CreatePageScreenshotTest, DISABLED_BindingsAndNothingSelected)
+TEST_F (CreatePageScreenshotTest, BindingsAndNothingSelected)
 {
     CORVANE_SKIP_WITHOUT_DISPLAY();
 

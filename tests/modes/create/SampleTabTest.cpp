@@ -2,6 +2,7 @@
 #include "ClickNow.h"
 #include "modes/create/SampleTab.h"
 #include "modes/create/SoundSettingsPopup.h"
+#include "timeline/AudioLaneDisplay.h"
 #include "timeline/AudioRowDisplay.h"
 #include "timeline/AudioTrackDisplay.h"
 #include "launchpad/LaunchpadDeviceManager.h"
@@ -356,5 +357,84 @@ TEST_F (SampleTabTest, EndToEndDropThenAutoSampleWithLaunchpadPresses)
     deliverPostedMessages();
     EXPECT_EQ (track.clips.size(), (int) std::size (pressTimes) + 1);
     device.attach (nullptr);
+}
+namespace
+{
+    // The drop target under a point of the page, found the way the framework's drag container
+    // finds it: the component under the point, then its parents, the first interested target.
+    juce::Component* findDropTarget (juce::Component& root, juce::Point<int> point, const juce::var& description)
+    {
+        for (auto* c = root.getComponentAt (point); c != nullptr; c = c->getParentComponent())
+            if (auto* target = dynamic_cast<juce::DragAndDropTarget*> (c))
+                if (target->isInterestedInDragSource ({ description, nullptr, c->getLocalPoint (&root, point) }))
+                    return c;
+        return nullptr;
+    }
+
+    // Enters, moves over and drops on the target under the point; false when there is none.
+    bool dropAt (juce::Component& root, juce::Point<int> point, const juce::var& description)
+    {
+        auto* c = findDropTarget (root, point, description);
+        auto* target = dynamic_cast<juce::DragAndDropTarget*> (c);
+        if (target == nullptr)
+            return false;
+
+        const juce::DragAndDropTarget::SourceDetails details { description, nullptr, c->getLocalPoint (&root, point) };
+        target->itemDragEnter (details);
+        target->itemDragMove (details);
+        target->itemDropped (details);
+        return true;
+    }
+}
+
+// Files dragged from the browser reach the real track display: into the empty area, below the
+// tracks, and onto a lane at the time under the pointer.
+TEST_F (SampleTabTest, FileDropsReachTheTrackDisplayBelowTheTracksAndOnALane)
+{
+    const auto song = makeWav (folder.getChildFile ("song.wav"), 4.0);
+    const auto hit = makeWav (folder.getChildFile ("hit.wav"), 1.0);
+    auto& tab = build();
+    tab.setVisible (true);
+    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
+    auto& view = tab.getTracksView();
+    const auto inView = [&] (juce::Component& c, juce::Point<int> p) { return tab.getLocalPoint (&c, p); };
+
+    // Nothing is dragged: nobody takes it.
+    EXPECT_EQ (findDropTarget (tab, inView (view, view.getLocalBounds().getCentre()), juce::var ("SOMETHING_ELSE")), nullptr);
+
+    // An empty song: the middle of the view makes the first track.
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ song.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, inView (view, view.getLocalBounds().getCentre()), fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    EXPECT_EQ (project.tracks.getTrack (0)->clips.size(), 1);
+
+    // Onto the lane of that track, at the time under the pointer.
+    auto* display = tab.getAudioTrackTab().getDisplay();
+    ASSERT_NE (display, nullptr);
+    ASSERT_EQ (display->getNumRows(), 1);
+    tab.resized();
+    auto* lane = dynamic_cast<AudioLaneDisplay*> (findDropTarget (tab, inView (*display->getRow (0), display->getRow (0)->getLocalBounds().getCentre()), fileDrag));
+    ASSERT_NE (lane, nullptr) << "no lane under the middle of the first row";
+    const juce::Point<int> onLane { juce::jmin (lane->getWidth() - 20, (int) std::lround (lane->getWidth() * 0.6)), lane->getHeight() / 2 };
+    const auto timeThere = lane->timeAtX (onLane.x);
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ hit.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, inView (*lane, onLane), fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    auto& first = *project.tracks.getTrack (0);
+    ASSERT_EQ (first.clips.size(), 2);
+    double latest = 0.0;
+    for (auto* clip : first.clips)
+        latest = juce::jmax (latest, clip->start);
+    EXPECT_NEAR (latest, juce::jmax (timeThere, 4.0), 0.5);   // at the pointer, or pushed past the song
+
+    // Below the last row: a second track.
+    const auto belowY = display->getRow (0)->getBottom() + 40;
+    ASSERT_LT (belowY, display->getHeight());
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ hit.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, inView (*display, { display->getWidth() / 2, belowY }), fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    EXPECT_EQ (project.tracks.getNumTracks(), 2);
 }
 } // namespace corvane::test

@@ -1,0 +1,55 @@
+#include "modes/lights/library/LibraryFileChooser.h"
+
+#include "ui/CorvaneDialog.h"
+
+namespace corvane
+{
+
+LibraryChooserRequest makeImportChooser (const juce::File& startFolder)
+{
+    return { "Import light effects", startFolder, "*.corv",
+             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles
+                 | juce::FileBrowserComponent::canSelectMultipleItems };
+}
+
+LibraryChooserRequest makeExportChooser (const juce::File& initialFile)
+{
+    return { "Export light effect", initialFile, "*.corv",
+             juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
+                 | juce::FileBrowserComponent::warnAboutOverwriting };
+}
+
+LibraryChooserRequest makeOtherSongChooser (const juce::File& startFolder)
+{
+    return { "Show the effects of another song", startFolder, "*.corvproj",
+             juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles };
+}
+
+void launchLibraryChooser (std::unique_ptr<juce::FileChooser>& holder, const LibraryChooserRequest& request,
+                           std::function<void (const juce::Array<juce::File>&)> onResult)
+{
+    holder = std::make_unique<juce::FileChooser> (request.title, request.start, request.pattern);
+    holder->launchAsync (request.flags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
+    {
+        // Without a compositor the dialog's picture stays on what it covered.
+        repaintDesktopWindows();
+
+        juce::Array<juce::File> chosen;
+        for (const auto& file : chooser.getResults())
+            if (file != juce::File())
+                chosen.add (file);
+
+        if (onResult)
+            onResult (chosen);
+    });
+}
+
+juce::File withEffectFileExtension (const juce::File& chosen)
+{
+    if (chosen.getFileName().endsWithIgnoreCase (".corv"))
+        return chosen;
+
+    return chosen.getSiblingFile (chosen.getFileName() + ".corv");
+}
+
+} // namespace corvane
