@@ -839,14 +839,13 @@ void LightsPageController::clearFrame()
         painter->clearFrame();
 }
 
-void LightsPageController::turnFrame (int transform)
+void LightsPageController::turnFrame (juce::Array<LightPixel> turnedPixels)
 {
-    auto* painter = views.getDraftPainter();
-
-    if (current == nullptr || painter == nullptr || painter->getDraft() == nullptr || transform < 0 || transform > 3)
+    if (current == nullptr)
         return;
 
-    painter->turnFrame (painterplacement::turnPixels (painter->getDraft()->pixels, (painterplacement::Turn) transform));
+    if (auto* painter = views.getDraftPainter())
+        painter->turnFrame (std::move (turnedPixels));
 }
 
 void LightsPageController::nudgeFrame (int dx, int dy)

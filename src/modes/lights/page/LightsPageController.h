@@ -95,7 +95,8 @@ public:
     void addSubEffectAtCursor();
     void loadFrame (const LightFrame& frame);
     void clearFrame();
-    void turnFrame (int transform);
+    /** "Turn Frame" with the draft's pixels as the turn button moved them. */
+    void turnFrame (juce::Array<LightPixel> turnedPixels);
     void nudgeFrame (int dx, int dy);
     void paintStroke (std::vector<DraftPixelChange> changes);
     void setPressOrigin (int x, int y);

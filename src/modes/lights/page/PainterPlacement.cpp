@@ -73,32 +73,6 @@ Slot findFreeSlot (const LightTrack& track, double a, double b)
     return { a, b };
 }
 
-LightPixel turnPixel (LightPixel pixel, Turn turn) noexcept
-{
-    const auto x = pixel.x, y = pixel.y;
-
-    switch (turn)
-    {
-        case Turn::rotateLeft:  pixel.x = 9 - y; pixel.y = x; break;
-        case Turn::rotateRight: pixel.x = y;     pixel.y = 9 - x; break;
-        case Turn::mirrorX:     pixel.x = 9 - x; break;
-        case Turn::mirrorY:     pixel.y = 9 - y; break;
-    }
-
-    return pixel;
-}
-
-juce::Array<LightPixel> turnPixels (const juce::Array<LightPixel>& pixels, Turn turn)
-{
-    juce::Array<LightPixel> turned;
-    turned.ensureStorageAllocated (pixels.size());
-
-    for (const auto& p : pixels)
-        turned.add (turnPixel (p, turn));
-
-    return turned;
-}
-
 std::optional<FramePlacement> findFrameAt (const LightEffect* effect, int row, double time)
 {
     if (effect == nullptr || row < 0)

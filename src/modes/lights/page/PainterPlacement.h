@@ -11,8 +11,8 @@ class LightClip;
 class LightEffect;
 class LightTrack;
 
-/** Where new frames and sub-effects go on a light track, and how the painter's turn buttons move
-    a draft's pixels. Stateless; the Lights page's painter commands build on them. */
+/** Where new frames and sub-effects go on a light track, and which frame the composer's cursor
+    stands on. Stateless; the Lights page's painter commands build on them. */
 namespace painterplacement
 {
     constexpr double defaultFrameLength = 0.2;
@@ -32,19 +32,6 @@ namespace painterplacement
     /** The wanted start, or right after the placements covering it, shortened to the gap before the
         next placement; gaps under 1 ms are jumped over. */
     Slot findFreeSlot (const LightTrack& track, double start, double length);
-
-    /** The painter's turn buttons: 0 rotate left, 1 rotate right, 2 flip horizontally, 3 flip
-        vertically. The 10 x 10 layout and its border ring map onto themselves. */
-    enum class Turn : int
-    {
-        rotateLeft = 0,
-        rotateRight = 1,
-        mirrorX = 2,
-        mirrorY = 3
-    };
-
-    LightPixel turnPixel (LightPixel pixel, Turn turn) noexcept;
-    juce::Array<LightPixel> turnPixels (const juce::Array<LightPixel>& pixels, Turn turn);
 
     struct FramePlacement
     {

@@ -77,51 +77,6 @@ TEST (PainterPlacement, FrameLengthComesFromTheCoveringOrTheLatestEndingFrame)
     EXPECT_DOUBLE_EQ (getFrameLengthAt (placed.track(), 5.0), 0.2);    // the sub-effect ends last
 }
 
-TEST (PainterPlacement, TurnsMapTheLayoutAndItsBorderRingOntoThemselves)
-{
-    struct Case
-    {
-        Turn turn;
-        int x, y, toX, toY;
-    };
-
-    const Case cases[] = {
-        { Turn::rotateRight, 1, 8, 8, 8 }, { Turn::rotateLeft, 1, 8, 1, 1 },
-        { Turn::rotateRight, 0, 5, 5, 9 }, { Turn::rotateRight, 0, 3, 3, 9 },
-        { Turn::mirrorX, 2, 7, 7, 7 },     { Turn::mirrorY, 2, 7, 2, 2 },
-        { Turn::rotateLeft, 10, 4, 5, 10 }, // nudged off the layout: still turned, not clipped
-    };
-
-    const juce::Uuid slot;
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (juce::String ((int) c.turn) + " " + juce::String (c.x) + "," + juce::String (c.y));
-        const auto turned = turnPixel ({ c.x, c.y, slot, true }, c.turn);
-        EXPECT_EQ (turned.x, c.toX);
-        EXPECT_EQ (turned.y, c.toY);
-        EXPECT_EQ (turned.slotId, slot);
-        EXPECT_TRUE (turned.onBorder);
-    }
-
-    // Four quarter turns, or two flips, give the frame back; every pad stays on the layout.
-    for (int x = 0; x <= 9; ++x)
-        for (int y = 0; y <= 9; ++y)
-        {
-            LightPixel p { x, y, slot, false };
-            auto q = p;
-            for (int i = 0; i < 4; ++i)
-            {
-                q = turnPixel (q, Turn::rotateRight);
-                ASSERT_TRUE (q.x >= 0 && q.x <= 9 && q.y >= 0 && q.y <= 9);
-                ASSERT_EQ (x == 0 || x == 9 || y == 0 || y == 9, q.x == 0 || q.x == 9 || q.y == 0 || q.y == 9);
-            }
-            EXPECT_EQ (q, p);
-            EXPECT_EQ (turnPixel (turnPixel (p, Turn::mirrorX), Turn::mirrorX), p);
-            EXPECT_EQ (turnPixel (turnPixel (p, Turn::rotateLeft), Turn::rotateRight), p);
-        }
-}
-
 TEST (PainterPlacement, OnlyAFramePlacementUnderTheCursorCounts)
 {
     PlacedTrack placed ({ { 0.0, 1.0 }, { 2.0, 1.0, false } });
