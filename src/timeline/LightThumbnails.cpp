@@ -359,7 +359,7 @@ LightThumbnailCache::Entry& LightThumbnailCache::get (Clip& clip)
 }
 
 //==============================================================================
-const juce::Image& PlacementThumbnailCache::get (LightClip& placement, const LightEffect& editedEffect, int factor)
+const LightThumbnail& PlacementThumbnailCache::getThumbnail (LightClip& placement, const LightEffect& editedEffect)
 {
     auto& entry = entries[&placement];
 
@@ -369,6 +369,14 @@ const juce::Image& PlacementThumbnailCache::get (LightClip& placement, const Lig
                                               placement.placement.parameters);
         entry.built = true;
     }
+
+    return entry.thumbnail;
+}
+
+const juce::Image& PlacementThumbnailCache::get (LightClip& placement, const LightEffect& editedEffect, int factor)
+{
+    getThumbnail (placement, editedEffect);
+    auto& entry = entries[&placement];
 
     if (! entry.thumbnail.hasPicture() || factor < 1)
         return sharedEmptyImage();

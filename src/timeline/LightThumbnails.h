@@ -83,6 +83,9 @@ public:
         to show. editedEffect holds the placement and the palette its bindings name. */
     const juce::Image& get (LightClip& placement, const LightEffect& editedEffect, int factor);
 
+    /** The placement's picture, one pixel per pad, with its parameters applied. */
+    const LightThumbnail& getThumbnail (LightClip& placement, const LightEffect& editedEffect);
+
     void clear() { entries.clear(); }
     size_t size() const noexcept { return entries.size(); }
 

@@ -5,7 +5,9 @@
 #include "timeline/TrackLaneHitTest.h"
 #include "ui/Theme.h"
 
+#include <algorithm>
 #include <array>
+#include <cstring>
 #include <cmath>
 #include <map>
 #include <tuple>
@@ -180,24 +182,32 @@ void TrackLaneDisplayBase::paint (juce::Graphics& g)
     const double pps = getPixelsPerSecond();
     const double scroll = std::round (editor.getView().getScrollX());
 
-    g.fillAll (Theme::trackLane::background);
-
-    // The song start and what lies before it.
-    const double x0 = -scroll;
-    if (x0 > 0.0)
+    if (usesBackgroundStrip())
     {
-        g.setColour (Theme::trackLaneParts::beforeSongStart);
-        g.fillRect (0.0f, 0.0f, (float) juce::jmin ((double) W, x0), (float) H);
+        drawBackgroundStrip (g, pps, scroll);
     }
-
-    if (x0 >= 0.0 && x0 <= W)
+    else
     {
-        g.setColour (Theme::trackLaneParts::songStartLine);
-        g.fillRect ((int) std::round (x0), 0, 1, H);
-    }
+        stripFills.clear();
+        g.fillAll (Theme::trackLane::background);
 
-    g.setColour (Theme::trackLaneParts::gridLine);
-    forEachGridLine (pps, scroll, [&g, H] (int x) { g.fillRect (x, 0, 1, H); });
+        // The song start and what lies before it.
+        const double x0 = -scroll;
+        if (x0 > 0.0)
+        {
+            g.setColour (Theme::trackLaneParts::beforeSongStart);
+            g.fillRect (0.0f, 0.0f, (float) juce::jmin ((double) W, x0), (float) H);
+        }
+
+        if (x0 >= 0.0 && x0 <= W)
+        {
+            g.setColour (Theme::trackLaneParts::songStartLine);
+            g.fillRect ((int) std::round (x0), 0, 1, H);
+        }
+
+        g.setColour (Theme::trackLaneParts::gridLine);
+        forEachGridLine (pps, scroll, [&g, H] (int x) { g.fillRect (x, 0, 1, H); });
+    }
 
     drawItems (g, pps, scroll);
     drawDropPreview (g, pps, scroll);
@@ -255,90 +265,192 @@ void TrackLaneDisplayBase::forEachGridLine (double pps, double scroll, const std
             draw ((int) std::round (x));
 }
 
-void TrackLaneDisplayBase::fillItemBox (juce::Graphics& g, juce::Rectangle<int> inner, juce::Colour fill, double pps,
-                                        double scroll)
+bool TrackLaneDisplayBase::layoutItem (TrackItemBase& item, double pps, double scroll, ItemLayout& layout) const
 {
-    // Blending the see-through fill over the whole box cost most of the frame. Where only the
-    // background and the grid lie under it, draw what that blend gives, opaque.
-    const int songStart = scroll <= 0.0 ? (int) std::round (-scroll) + 1 : 0;
-    const float limit = plainUnderlayEnd (pps, scroll);
-    const int plainEnd = std::isfinite (limit) ? (int) std::floor (juce::jlimit (-1.0f, (float) getWidth(), limit)) : 0;
-    const auto plain = inner.getIntersection ({ songStart, inner.getY(), plainEnd - songStart, inner.getHeight() });
+    const float W = (float) getWidth();
+    const float H = (float) getHeight();
+    const float fpps = (float) pps;
+    const float fscroll = (float) scroll;
+    const float xs = (float) item.start * fpps - fscroll;
+    const float xe = (float) item.getEnd() * fpps - fscroll;
 
-    if (plain.isEmpty() || inner.getX() < songStart)
+    if (xe < 0.0f || xs > W || ! std::isfinite (xs) || ! std::isfinite (xe))
+        return false;
+
+    const float left = juce::jmax (0.0f, xs);
+    const float visible = juce::jmin (W, xe) - left;
+    const float inset = visible > 10.0f ? 1.0f : 0.0f;
+    const float w = juce::jmax (3.0f, visible - 2.0f * inset);
+    const bool selected = editor.getSelection().isSelected (&item);
+
+    layout.xs = xs;
+    layout.xe = xe;
+    layout.box = { left + inset, 1.0f, w, H - 2.0f };
+    layout.radius = juce::jmin (4.0f, w / 2.0f);
+    layout.edgeColour = selected ? juce::Colours::white : track.colour.interpolatedWith (juce::Colours::white, 0.55f);
+    layout.thickness = selected ? 2.5f : 2.0f;
+    layout.wholePixels = w >= 4.0f && layout.edgeColour.isOpaque() && layout.box.getHeight() > 2.0f * layout.radius + 2.0f;
+    layout.whole = { std::round (layout.box.getX()), layout.box.getY(), std::round (layout.box.getWidth()), layout.box.getHeight() };
+    return true;
+}
+
+void TrackLaneDisplayBase::drawBackgroundStrip (juce::Graphics& g, double pps, double scroll)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+    const auto n = (size_t) juce::jmax (0, (int) track.getNumItems());
+    stripFills.assign (n, {});
+
+    if (W <= 0 || H <= 0)
+        return;
+
+    // Two rows: the one above and below the boxes, and the one through their fills.
+    std::vector<juce::PixelARGB> rows ((size_t) W * 2, Theme::trackLane::background.getPixelARGB());
+    auto* outer = rows.data();
+    auto* through = outer + W;
+    const auto blend = [W] (juce::PixelARGB* row, int from, int to, juce::Colour colour)
     {
-        g.setColour (fill);
+        const auto pixel = colour.getPixelARGB();
+        for (int x = juce::jmax (0, from), end = juce::jmin (W, to); x < end; ++x)
+            row[x].blend (pixel);
+    };
+
+    const double x0 = -scroll;
+    if (x0 > 0.0)
+        blend (outer, 0, (int) juce::jmin ((double) W, x0), Theme::trackLaneParts::beforeSongStart);
+    if (x0 >= 0.0 && x0 <= W)
+        blend (outer, (int) std::round (x0), (int) std::round (x0) + 1, Theme::trackLaneParts::songStartLine);
+    forEachGridLine (pps, scroll, [&] (int x) { blend (outer, x, x + 1, Theme::trackLaneParts::gridLine); });
+    blendBackgroundRow (outer, W, pps, scroll);
+    std::copy (outer, outer + W, through);
+
+    // A fill may lie in the picture only where nothing drawn before it (the lane's own lines,
+    // an earlier box, its outline or handles) covers it.
+    const float limit = plainUnderlayEnd (pps, scroll);
+    const int plainEnd = std::isfinite (limit) ? (int) std::floor (juce::jlimit (-1.0f, (float) W, limit)) : 0;
+    const auto fill = track.colour.withAlpha ((juce::uint8) 0x59);
+    std::vector<juce::Range<int>> drawn;
+    int throughTop = 0, throughBottom = 0;
+
+    for (size_t i = 0; i < n; ++i)
+    {
+        auto* item = track.getItem ((juce::int32) i);
+        ItemLayout layout;
+        if (item == nullptr || ! layoutItem (*item, pps, scroll, layout))
+            continue;
+
+        const auto& shape = layout.wholePixels ? layout.whole : layout.box;
+        // The outline reaches at most 2 px past the box; the handles lie between xs and xe.
+        const juce::Range<int> extent ((int) std::floor (juce::jmin (layout.xs, shape.getX() - 2.0f)),
+                                       (int) std::ceil (juce::jmax (layout.xe, shape.getRight() + 2.0f)));
+
+        if (layout.wholePixels)
+        {
+            const auto inner = layout.whole.reduced (1.0f).toNearestInt();
+            const auto plain = inner.getIntersection ({ 0, inner.getY(), plainEnd, inner.getHeight() });
+            const bool covered = std::any_of (drawn.begin(), drawn.end(), [&plain] (juce::Range<int> r)
+            {
+                return r.intersects ({ plain.getX(), plain.getRight() });
+            });
+
+            if (! plain.isEmpty() && ! covered)
+            {
+                blend (through, plain.getX(), plain.getRight(), fill);
+                stripFills[i] = plain;
+                throughTop = plain.getY();
+                throughBottom = plain.getBottom();
+            }
+        }
+
+        drawn.push_back (extent);
+    }
+
+    // The picture is kept while its rows stay the same.
+    std::vector<juce::uint32> key;
+    key.reserve (rows.size() + 2);
+    for (auto& pixel : rows)
+        key.push_back (pixel.getNativeARGB());
+    key.push_back ((juce::uint32) throughTop);
+    key.push_back ((juce::uint32) throughBottom);
+
+    if (key != stripKey || strip.getWidth() != W || strip.getHeight() != H)
+    {
+        stripKey = std::move (key);
+        strip = juce::Image (juce::Image::RGB, W, H, false);
+        juce::Image::BitmapData data (strip, juce::Image::BitmapData::writeOnly);
+        int firstOf[2] = { -1, -1 };
+
+        for (int y = 0; y < H; ++y)
+        {
+            const int kind = y >= throughTop && y < throughBottom ? 1 : 0;
+
+            if (firstOf[kind] >= 0)
+            {
+                std::memcpy (data.getLinePointer (y), data.getLinePointer (firstOf[kind]), (size_t) (W * data.pixelStride));
+                continue;
+            }
+
+            firstOf[kind] = y;
+            const auto* row = kind == 1 ? through : outer;
+            for (int x = 0; x < W; ++x)
+                reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))->set (row[x]);
+        }
+    }
+
+    g.setOpacity (1.0f);
+    g.drawImageAt (strip, 0, 0);
+}
+
+void TrackLaneDisplayBase::fillItemBox (juce::Graphics& g, size_t index, juce::Rectangle<int> inner, juce::Colour fill)
+{
+    g.setColour (fill);
+    const auto inStrip = index < stripFills.size() ? stripFills[index] : juce::Rectangle<int>();
+
+    if (inStrip.isEmpty())
+    {
         g.fillRect (inner);
         return;
     }
 
-    const auto background = Theme::trackLane::background;
-    g.setColour (background.overlaidWith (fill));
-    g.fillRect (plain);
-
-    g.setColour (background.overlaidWith (Theme::trackLaneParts::gridLine).overlaidWith (fill));
-    forEachGridLine (pps, scroll, [&g, plain] (int x)
-    {
-        if (x >= plain.getX() && x < plain.getRight())
-            g.fillRect (x, plain.getY(), 1, plain.getHeight());
-    });
-
-    if (plain.getRight() < inner.getRight())
-    {
-        g.setColour (fill);
-        g.fillRect (inner.withLeft (plain.getRight()));
-    }
+    // The strip holds the fill left of its plain end; the rest lies over the lane's own lines.
+    if (inStrip.getX() > inner.getX())
+        g.fillRect (inner.withRight (inStrip.getX()));
+    if (inStrip.getRight() < inner.getRight())
+        g.fillRect (inner.withLeft (inStrip.getRight()));
 }
 
 void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scroll)
 {
-    const float W = (float) getWidth();
-    const float H = (float) getHeight();
     const bool edges = showsEdgeHandles();
     const auto colour = track.colour;
     const auto fill = colour.withAlpha ((juce::uint8) 0x59);
-    const auto outline = colour.interpolatedWith (juce::Colours::white, 0.55f);
-    const auto& selection = editor.getSelection();
-    const float fpps = (float) pps;
-    const float fscroll = (float) scroll;
 
     for (juce::int32 i = 0, n = track.getNumItems(); i < n; ++i)
     {
         auto* item = track.getItem (i);
-        if (item == nullptr)
+        ItemLayout layout;
+        if (item == nullptr || ! layoutItem (*item, pps, scroll, layout))
             continue;
 
-        const float xs = (float) item->start * fpps - fscroll;
-        const float xe = (float) item->getEnd() * fpps - fscroll;
+        const float xs = layout.xs, xe = layout.xe, r = layout.radius;
+        const auto box = layout.box;
+        const float w = box.getWidth();
 
-        if (xe < 0.0f || xs > W || ! std::isfinite (xs) || ! std::isfinite (xe))
-            continue;
-
-        const float left = juce::jmax (0.0f, xs);
-        const float visible = juce::jmin (W, xe) - left;
-        const float inset = visible > 10.0f ? 1.0f : 0.0f;
-        const float w = juce::jmax (3.0f, visible - 2.0f * inset);
-        const juce::Rectangle<float> box (left + inset, 1.0f, w, H - 2.0f);
-        const float r = juce::jmin (4.0f, w / 2.0f);
-        const bool selected = selection.isSelected (item);
-        const auto edgeColour = selected ? juce::Colours::white : outline;
-        const float thickness = selected ? 2.5f : 2.0f;
-
-        if (w >= 4.0f && edgeColour.isOpaque() && box.getHeight() > 2.0f * r + 2.0f)
+        if (layout.wholePixels)
         {
             // Whole pixels, so the outline's corners can come from small cached pictures. The
             // opaque outline covers a band of at least 1 px inside the box, corners included, so
             // the fill and the content need only a rectangle clip; a rounded clip region per clip
             // cost most of the frame.
-            const juce::Rectangle<float> whole (std::round (box.getX()), box.getY(), std::round (box.getWidth()), box.getHeight());
+            const auto whole = layout.whole;
             const auto inner = whole.reduced (1.0f);
-            fillItemBox (g, inner.toNearestInt(), fill, pps, scroll);
+            fillItemBox (g, (size_t) i, inner.toNearestInt(), fill);
             {
                 juce::Graphics::ScopedSaveState state (g);
                 if (g.reduceClipRegion (inner.toNearestIntEdges()))
                     drawItemContent (g, whole, *item, (whole.getX() - xs) / pps, (whole.getRight() - xs) / pps, colour);
             }
-            drawRoundedOutline (g, whole, r, edgeColour, thickness);
+            drawRoundedOutline (g, whole, r, layout.edgeColour, layout.thickness);
         }
         else
         {
@@ -358,8 +470,8 @@ void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scro
                 g.fillRoundedRectangle (box, r);
             }
 
-            g.setColour (edgeColour);
-            g.drawRoundedRectangle (box, r, thickness);
+            g.setColour (layout.edgeColour);
+            g.drawRoundedRectangle (box, r, layout.thickness);
         }
 
         if (edges && w >= 4.0f)

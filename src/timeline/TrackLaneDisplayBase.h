@@ -1,9 +1,11 @@
 #pragma once
 #include "timeline/TrackEditorBase.h"
+#include "ui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace corvane
 {
@@ -46,8 +48,14 @@ public:
     virtual bool handleMouseDown (const juce::MouseEvent&) { return false; }
     virtual bool startItemDrag() { return false; }
     virtual bool tracksHover() const { return false; }
-    /** Left of this lane x only the background and the beat grid lie under the item boxes, so
-        their see-through fill may be drawn as its opaque result. None by default. */
+    /** Lanes that return true paint their background, the beat grid and the item fills left of
+        plainUnderlayEnd as one cached picture: all of it is alike down the lane, so it is a row of
+        columns copied down. Filling those wide areas pixel by pixel cost most of the frame. */
+    virtual bool drawsBackgroundStrip() const { return false; }
+    /** Blends what a strip lane shows under its items, whole columns only, over its background row. */
+    virtual void blendBackgroundRow (juce::PixelARGB* /*row*/, int /*width*/, double /*pps*/, double /*scroll*/) const {}
+    /** Left of this lane x nothing but the background row lies under the item boxes, so a strip
+        lane may put their fills into its picture. */
     virtual float plainUnderlayEnd (double /*pps*/, double /*scroll*/) const { return 0.0f; }
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -78,11 +86,27 @@ protected:
     TrackEditorBase& editor;
     const TrackTabOptions& options;
 
+    /** The lane paints with its background strip now. */
+    bool usesBackgroundStrip() const { return drawsBackgroundStrip() && Theme::trackLane::background.isOpaque(); }
+
     /** Calls draw with the pixel x of every beat line the lane shows. */
     void forEachGridLine (double pps, double scroll, const std::function<void (int)>& draw) const;
 
 private:
-    void fillItemBox (juce::Graphics& g, juce::Rectangle<int> inner, juce::Colour fill, double pps, double scroll);
+    /** Where and how one item's box is drawn. */
+    struct ItemLayout
+    {
+        float xs = 0.0f, xe = 0.0f;
+        juce::Rectangle<float> box, whole;
+        float radius = 0.0f;
+        juce::Colour edgeColour;
+        float thickness = 0.0f;
+        bool wholePixels = false; // the box lies on whole pixels with an opaque outline
+    };
+
+    bool layoutItem (TrackItemBase& item, double pps, double scroll, ItemLayout& layout) const;
+    void drawBackgroundStrip (juce::Graphics& g, double pps, double scroll);
+    void fillItemBox (juce::Graphics& g, size_t index, juce::Rectangle<int> inner, juce::Colour fill);
 
     bool feedsHover() const { return showsEdgeHandles() || tracksHover(); }
     void repaintHoverStrip (int x);
@@ -92,5 +116,9 @@ private:
     bool dragging = false;
     bool pressConsumed = false;
     int pressMods = 0;
+
+    juce::Image strip;
+    std::vector<juce::uint32> stripKey;            // the rows the strip was made of
+    std::vector<juce::Rectangle<int>> stripFills; // by item index: the part of its fill in the strip
 };
 } // namespace corvane

@@ -17,6 +17,7 @@ namespace corvane
 namespace
 {
 const juce::Colour missingLabelColour { 0xffed9191 };
+const juce::Colour endShade = Theme::black.withAlpha ((juce::uint8) 0x29);
 
 const juce::String linkedBadgeTip ("Linked to an effect in the library. Changes to it show up everywhere it is used. "
                                    "Right-click and pick 'Make private copy' to get a version of your own here.");
@@ -177,35 +178,13 @@ void LightLaneDisplay::drawEndRegion (juce::Graphics& g, double pps, double scro
 
     if (xe < W)
     {
+        // With the strip, the shade's whole columns lie in it; only a column it half covers is left.
         const float from = std::max (xe, 0.0f);
-        const auto shade = Theme::black.withAlpha ((juce::uint8) 0x29);
-        const int whole = (int) std::ceil (from);
-        const int songStart = scroll <= 0.0 ? (int) std::round (-scroll) : -1;
-
-        if (whole > songStart && whole < (int) W)
+        const float to = usesBackgroundStrip() ? std::ceil (from) : W;
+        if (to > from)
         {
-            // Only the background and the grid lie here: draw the shaded result opaque, as
-            // blending the shade over a wide region cost much of the frame.
-            if ((float) whole > from)
-            {
-                g.setColour (shade);
-                g.fillRect (from, 0.0f, (float) whole - from, H);
-            }
-
-            const int h = getHeight();
-            g.setColour (Theme::trackLane::background.overlaidWith (shade));
-            g.fillRect (whole, 0, getWidth() - whole, h);
-            g.setColour (Theme::trackLane::background.overlaidWith (Theme::trackLaneParts::gridLine).overlaidWith (shade));
-            forEachGridLine (pps, scroll, [&g, whole, h] (int x)
-            {
-                if (x >= whole)
-                    g.fillRect (x, 0, 1, h);
-            });
-        }
-        else
-        {
-            g.setColour (shade);
-            g.fillRect (from, 0.0f, W - from, H);
+            g.setColour (endShade);
+            g.fillRect (from, 0.0f, to - from, H);
         }
     }
 
@@ -237,6 +216,8 @@ void LightLaneDisplay::drawItemContent (juce::Graphics& g, juce::Rectangle<float
         return;
     }
 
+    // Pictures take the opacity of the colour last set, which is the box's see-through fill.
+    g.setOpacity (1.0f);
     drawPictures (g, box, *placement);
 
     if (auto* shown = effectOf (*placement))
@@ -244,8 +225,7 @@ void LightLaneDisplay::drawItemContent (juce::Graphics& g, juce::Rectangle<float
         // The badges are the same few pictures everywhere: drawn once, placed on whole pixels.
         const auto badgeImage = [this] (int kind)
         {
-            static std::array<juce::Image, 3> images;
-            auto& image = images[(size_t) kind];
+            auto& image = badgeImages[(size_t) kind];
             if (! image.isValid())
             {
                 image = juce::Image (juce::Image::ARGB, badgeSize, badgeSize, true);
@@ -288,13 +268,14 @@ void LightLaneDisplay::drawPictures (juce::Graphics& g, juce::Rectangle<float> b
     if (count % 2 == 0)
         --count;
 
-    const auto& picture = thumbnails.get (placement, lightEditor.getEffect(), f);
-    if (! picture.isValid())
+    const auto& thumbnail = thumbnails.getThumbnail (placement, lightEditor.getEffect());
+    if (! thumbnail.hasPicture())
         return;
 
     const int startX = (int) std::lround (placement.start * pps - editor.getView().getScrollX());
     int x = startX + 2 + w4 / 2 - ((count - 1) * 2 * A + count * A) / 2;
     const int y = (int) box.getY() + 2 + h4 / 2 - A / 2;
+    const TilePictures* pictures = nullptr;
 
     for (int i = 0; i < count; ++i, x += B)
     {
@@ -302,36 +283,95 @@ void LightLaneDisplay::drawPictures (juce::Graphics& g, juce::Rectangle<float> b
         if (! tile.intersects (box))
             continue;
 
-        g.drawImageAt (tileFor (placement, picture), x, y);
+        if (pictures == nullptr)
+            pictures = &tileFor (placement, thumbnail, f);
+
+        g.drawImageAt (pictures->top, x, y);
+        g.drawImageAt (pictures->middle, x, y + pictures->top.getHeight());
+        g.drawImageAt (pictures->bottom, x, y + pictures->top.getHeight() + pictures->middle.getHeight());
     }
 }
 
-const juce::Image& LightLaneDisplay::tileFor (const LightClip& placement, const juce::Image& picture)
+// Cuts the tile into its see-through top and bottom rows and the opaque (RGB) rows between.
+// The rounded fill leaves its right column at 253 of 255 alpha: such pixels count as opaque,
+// which changes that column by less than one colour step.
+LightLaneDisplay::TilePictures LightLaneDisplay::splitTile (const juce::Image& tile)
+{
+    const int A = tile.getWidth();
+    const juce::Image::BitmapData data (tile, juce::Image::BitmapData::readOnly);
+    const auto rowIsOpaque = [&data, A] (int y)
+    {
+        for (int x = 0; x < A; ++x)
+            if (data.getPixelColour (x, y).getAlpha() < 0xfd)
+                return false;
+        return true;
+    };
+
+    int top = 0, bottom = tile.getHeight();
+    while (top < bottom && ! rowIsOpaque (top))
+        ++top;
+    while (bottom > top && ! rowIsOpaque (bottom - 1))
+        --bottom;
+
+    TilePictures parts;
+    parts.top = tile.getClippedImage ({ 0, 0, A, top }).createCopy();
+    parts.bottom = tile.getClippedImage ({ 0, bottom, A, tile.getHeight() - bottom }).createCopy();
+    if (bottom <= top)
+        return parts;
+
+    parts.middle = juce::Image (juce::Image::RGB, A, bottom - top, false);
+
+    juce::Image::BitmapData middle (parts.middle, juce::Image::BitmapData::writeOnly);
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < A; ++x)
+            middle.setPixelColour (x, y - top, data.getPixelColour (x, y).withAlpha ((juce::uint8) 0xff));
+
+    return parts;
+}
+
+const LightLaneDisplay::TilePictures& LightLaneDisplay::tileFor (const LightClip& placement,
+                                                                 const LightThumbnail& thumbnail, int factor)
 {
     auto& tile = tiles[&placement];
 
-    if (tile.picture.getPixelData() != picture.getPixelData() || ! tile.image.isValid())
+    if (tile.source.getPixelData() != thumbnail.image.getPixelData() || tile.factor != factor || tile.pictures == nullptr)
     {
-        // Filling the rounded tile per box and frame cost more than the picture itself.
-        // The bare tiles come in a few sizes only: each is filled once and copied.
-        static std::map<int, juce::Image> bareTiles;
-        const int A = picture.getWidth() + 6;
-        auto& bare = bareTiles[A];
-        if (! bare.isValid())
+        // Keyed by what the picture shows: the placements of one frame share their tiles, and
+        // the pictures an edit left alone are not drawn again.
+        TileKey key { factor, {} };
+        const juce::Image::BitmapData data (thumbnail.image, juce::Image::BitmapData::readOnly);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 10; ++x)
+                key.second[(size_t) (y * 10 + x)] = data.getPixelColour (x, y).getARGB();
+
+        auto found = sharedTiles.find (key);
+        if (found == sharedTiles.end())
         {
-            bare = juce::Image (juce::Image::ARGB, A, A, true);
-            juce::Graphics gb (bare);
-            gb.setColour (Theme::fixed::nearBlack);
-            gb.fillRoundedRectangle (0.0f, 0.0f, (float) A, (float) A, 5.0f);
+            // Filling the rounded tile per box and frame cost more than the picture itself.
+            const auto picture = renderPadThumbnail (thumbnail, factor);
+            const int A = 10 * factor + 6;
+            juce::Image whole (juce::Image::ARGB, A, A, true);
+            {
+                juce::Graphics g (whole);
+                g.setColour (Theme::fixed::nearBlack);
+                g.fillRoundedRectangle (0.0f, 0.0f, (float) A, (float) A, 5.0f);
+                if (picture.isValid())
+                    g.drawImageAt (picture, 3, 3);
+            }
+
+            // Placements still showing a dropped tile hold it until they draw again.
+            if (sharedTiles.size() >= 128)
+                sharedTiles.clear();
+
+            found = sharedTiles.emplace (key, std::make_shared<const TilePictures> (splitTile (whole))).first;
         }
 
-        tile.picture = picture;
-        tile.image = bare.createCopy();
-        juce::Graphics g (tile.image);
-        g.drawImageAt (picture, 3, 3);
+        tile.pictures = found->second;
+        tile.source = thumbnail.image;
+        tile.factor = factor;
     }
 
-    return tile.image;
+    return *tile.pictures;
 }
 
 void LightLaneDisplay::drawMissingContent (juce::Graphics& g, juce::Rectangle<float> box, LightClip& placement)
@@ -395,6 +435,19 @@ bool LightLaneDisplay::showsEdgeHandles() const
 bool LightLaneDisplay::tracksHover() const
 {
     return editingAllowed() && ! stretchTool();
+}
+
+void LightLaneDisplay::blendBackgroundRow (juce::PixelARGB* row, int width, double pps, double scroll) const
+{
+    const double end = lightEditor.draggedEnd.value_or (lightEditor.getEffect().duration);
+    const float xe = (float) (end * pps - scroll);
+
+    if (! (xe < (float) width))
+        return;
+
+    const auto shade = endShade.getPixelARGB();
+    for (int x = (int) std::ceil (std::max (xe, 0.0f)); x < width; ++x)
+        row[x].blend (shade);
 }
 
 float LightLaneDisplay::plainUnderlayEnd (double pps, double scroll) const

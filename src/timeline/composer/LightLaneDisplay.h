@@ -3,7 +3,9 @@
 #include "timeline/LightTrackEditor.h"
 #include "timeline/TrackLaneDisplayBase.h"
 
+#include <array>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace corvane
@@ -67,6 +69,8 @@ public:
     bool handleMouseDown (const juce::MouseEvent&) override;
     bool startItemDrag() override;
     bool tracksHover() const override;
+    bool drawsBackgroundStrip() const override { return true; }
+    void blendBackgroundRow (juce::PixelARGB* row, int width, double pps, double scroll) const override;
     float plainUnderlayEnd (double pps, double scroll) const override;
 
     void mouseMove (const juce::MouseEvent&) override;
@@ -97,19 +101,32 @@ private:
     void drawMissingContent (juce::Graphics& g, juce::Rectangle<float> box, LightClip& placement);
     void drawParametersBadge (juce::Graphics& g, juce::Rectangle<float> badge, bool hovered);
     void drawLinkBadge (juce::Graphics& g, juce::Rectangle<float> badge);
-    /** The placement's picture on its dark rounded tile, rebuilt when the picture changes. */
-    const juce::Image& tileFor (const LightClip& placement, const juce::Image& picture);
+    /** A picture on its dark rounded tile, in three parts: the rows with the rounded corners
+        see-through, those between them opaque, so that most of it is a plain copy. */
+    struct TilePictures
+    {
+        juce::Image top, middle, bottom;
+    };
+
+    static TilePictures splitTile (const juce::Image& tile);
+    /** The tile of a placement's picture at the factor. The lane's placements showing the same
+        picture share one tile, so an edit redraws only the pictures it changed. */
+    const TilePictures& tileFor (const LightClip& placement, const LightThumbnail& thumbnail, int factor);
 
     struct Tile
     {
-        juce::Image picture; // held, so a new picture never reuses its address
-        juce::Image image;
+        juce::Image source; // held, so a new picture never reuses its address
+        int factor = 0;
+        std::shared_ptr<const TilePictures> pictures;
     };
 
     LightTrack& lightTrack;
     LightTrackEditor& lightEditor;
     PlacementThumbnailCache thumbnails;
     std::map<const LightClip*, Tile> tiles;
+    using TileKey = std::pair<int, std::array<juce::uint32, 100>>; // factor, picture pixels
+    std::map<TileKey, std::shared_ptr<const TilePictures>> sharedTiles;
+    std::array<juce::Image, 3> badgeImages; // parameters, parameters hovered, link
     LaneHit hoverHit;
     juce::Point<float> hoverPosition;
 };
