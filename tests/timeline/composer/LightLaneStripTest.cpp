@@ -102,4 +102,35 @@ TEST (LightLaneStrip, PaintsWhatTheSeparateFillsPaint)
         EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
     }
 }
+
+// Tiles are kept by what their picture shows: after an edit the lane shows the new picture of the
+// edited frame and the kept pictures of the others, as a lane drawing everything afresh does.
+TEST (LightLaneStrip, AfterAnEditTheLaneShowsWhatAFreshLaneShows)
+{
+    ComposerFixture f (1);
+    auto* edited = f.frame ("Edited");
+    auto* kept = f.addFrame (*f.edited, "Kept", { LightPixel { 1, 1, f.red, false } });
+    f.place (0, edited, 0.0, 3.0);
+    f.place (0, kept, 3.0, 3.0);
+    f.place (0, edited, 6.0, 3.0);
+
+    auto& lane = f.lane (0);
+    lane.setSize (ComposerFixture::laneWidth, 88);
+    const auto before = test::paintComponent (lane);
+
+    const auto fresh = [&f, &lane]
+    {
+        PlainFilledLane plain (*f.track (0), f.editor(), f.tab->getTabOptions());
+        plain.setSize (lane.getWidth(), lane.getHeight());
+        return test::paintComponent (plain);
+    };
+    EXPECT_EQ (largestDifference (before, fresh()), 0);
+
+    edited->setPixels ({ LightPixel { 8, 8, f.red, false } });
+    f.project.broadcastChange (ProjectChangeKind::lightEffectChanged);
+    const auto after = test::paintComponent (lane);
+
+    EXPECT_GT (largestDifference (before, after), 0);
+    EXPECT_EQ (largestDifference (after, fresh()), 0);
+}
 } // namespace corvane
