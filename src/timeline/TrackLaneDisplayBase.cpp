@@ -265,6 +265,11 @@ void TrackLaneDisplayBase::forEachGridLine (double pps, double scroll, const std
             draw ((int) std::round (x));
 }
 
+bool TrackLaneDisplayBase::usesBackgroundStrip() const
+{
+    return drawsBackgroundStrip() && Theme::trackLane::background.isOpaque();
+}
+
 bool TrackLaneDisplayBase::layoutItem (TrackItemBase& item, double pps, double scroll, ItemLayout& layout) const
 {
     const float W = (float) getWidth();

@@ -1,6 +1,5 @@
 #pragma once
 #include "timeline/TrackEditorBase.h"
-#include "ui/Theme.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -87,7 +86,7 @@ protected:
     const TrackTabOptions& options;
 
     /** The lane paints with its background strip now. */
-    bool usesBackgroundStrip() const { return drawsBackgroundStrip() && Theme::trackLane::background.isOpaque(); }
+    bool usesBackgroundStrip() const;
 
     /** Calls draw with the pixel x of every beat line the lane shows. */
     void forEachGridLine (double pps, double scroll, const std::function<void (int)>& draw) const;
