@@ -276,6 +276,29 @@ void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
 
     frame.pixels.ensureStorageAllocated (frame.pixels.size() + pixelList.getNumChildren());
 
+    // Neighbouring pixels mostly name one slot, and a parsed library shares one text for it: the
+    // same text as the last pixel's (held here, so its storage cannot be reused) gives the same id.
+    juce::String lastSlotText;
+    auto lastSlotId = juce::Uuid::null();
+
+    const auto readSlotId = [&] (const juce::ValueTree& node)
+    {
+        const auto* value = node.getPropertyPointer (ModelIds::slotId);
+
+        if (value == nullptr || ! value->isString())
+            return readUuid (node, ModelIds::slotId);
+
+        auto text = value->toString();
+
+        if (text.getCharPointer() != lastSlotText.getCharPointer())
+        {
+            lastSlotId = parseUuidText (text);
+            lastSlotText = std::move (text);
+        }
+
+        return lastSlotId;
+    };
+
     for (const auto& node : pixelList)
     {
         if (! node.hasType (ModelIds::LightPixel))
@@ -287,7 +310,7 @@ void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
         if (x < 0 || x >= layoutSide || y < 0 || y >= layoutSide)
             continue;
 
-        const auto slotId = readUuid (node, ModelIds::slotId);
+        const auto slotId = readSlotId (node);
         const auto onBorder = readBool (node, ModelIds::onBorder, false);
         auto& at = pixelAt[placeOf (x, y, onBorder)];
 

@@ -442,6 +442,44 @@ void LightFrame::renderInto (const LightEffect& holder, FrameLayer& layer, const
 {
     const bool hasCanvas = layer.outside.size() == (size_t) FrameLayer::numOutsideCells;
 
+    // A frame's pixels share a few slots: each slot's colour is worked out once per drawing.
+    struct SlotColour
+    {
+        const juce::Uuid* slotId; // a pixel's own id, which outlives the drawing
+        bool found;
+        bool lit;
+        juce::Colour colour;
+    };
+
+    constexpr int maxRemembered = 16;
+    SlotColour remembered[maxRemembered];
+    int numRemembered = 0;
+
+    const auto colourOf = [&] (const juce::Uuid& slotId) -> SlotColour
+    {
+        for (int i = 0; i < numRemembered; ++i)
+            if (*remembered[i].slotId == slotId)
+                return remembered[i];
+
+        SlotColour result { &slotId, false, false, {} };
+
+        if (const auto* colourEffect = resolvePaletteSlot (slotId, holder, context.scope))
+        {
+            const auto shaded = colourEffect->getShadedColourAt (context.placementPosition, context.effectProgress);
+            auto colour = shaded.toColour();
+
+            if (context.brightness < 1.0f)
+                colour = scaleColour (colour, context.brightness);
+
+            result = { &slotId, true, shaded.brightness > 0.0f, colour };
+        }
+
+        if (numRemembered < maxRemembered)
+            remembered[numRemembered++] = result;
+
+        return result;
+    };
+
     for (int pass = 0; pass < 2; ++pass)
     {
         const bool borderPass = pass == 0;
@@ -463,18 +501,12 @@ void LightFrame::renderInto (const LightEffect& holder, FrameLayer& layer, const
                 allowed = holder.sideButtonsLinked || (x >= 1 && x <= 8 && y >= 1 && y <= 8);
             }
 
-            const auto* colourEffect = resolvePaletteSlot (pixel.slotId, holder, context.scope);
+            const auto slot = colourOf (pixel.slotId);
 
-            if (colourEffect == nullptr)
+            if (! slot.found)
                 continue;
 
-            const auto shaded = colourEffect->getShadedColourAt (context.placementPosition, context.effectProgress);
-            auto colour = shaded.toColour();
-
-            if (context.brightness < 1.0f)
-                colour = scaleColour (colour, context.brightness);
-
-            const LayerCell cell { shaded.brightness > 0.0f, colour, borderPass };
+            const LayerCell cell { slot.lit, slot.colour, borderPass };
 
             if (! borderPass && hasCanvas && x >= -7 && x <= 16 && y >= -7 && y <= 16)
                 layer.outside[(size_t) ((y + 7) * FrameLayer::outsideSide + x + 7)] = cell;
@@ -647,6 +679,9 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
         addSampleTimes (set, length, total);
 
     const auto boundaries = boundariesFrom (times, total);
+
+    // Pictures are 1 KB or more: growing the list by copying them costs more than drawing them.
+    result.frames.reserve (std::min (boundaries.size(), (size_t) 4096));
 
     // Rotation and mirroring turn about the press origin for effects played around a press.
     auto root = composeRenderContext (shape, LightRenderContext {});
