@@ -236,8 +236,10 @@ private:
         return true;
     }
 
-    // Each node joins its parent before it is filled: the tree tells a node's whole subtree when
-    // it gets a parent, so a filled node would have every descendant visited once per level.
+    // Each node joins its parent once its attributes are set and before its children are read:
+    // the tree tells a node's whole subtree when it gets a parent, so a filled node would have
+    // every descendant visited once per level, while a property set on a node with a parent is
+    // told to every ancestor.
     juce::ValueTree readElement (juce::ValueTree* parent, int depth)
     {
         if (depth > maxDepth || p >= end || *p != '<')
@@ -250,9 +252,6 @@ private:
             return {};
 
         juce::ValueTree node (identifierFor (name));
-
-        if (parent != nullptr)
-            parent->appendChild (node, nullptr);
 
         for (;;)
         {
@@ -267,6 +266,10 @@ private:
                     return {};
 
                 p += 2;
+
+                if (parent != nullptr)
+                    parent->appendChild (node, nullptr);
+
                 return node;
             }
 
@@ -308,6 +311,9 @@ private:
 
             node.setProperty (id, juce::var (std::move (value)), nullptr);
         }
+
+        if (parent != nullptr)
+            parent->appendChild (node, nullptr);
 
         for (;;)
         {

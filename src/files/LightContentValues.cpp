@@ -98,8 +98,15 @@ bool readBool (const juce::ValueTree& node, const juce::Identifier& property, bo
         return fallback;
 
     if (value->isString())
-        return parseIntText (value->toString()) != 0 || value->toString().trim().equalsIgnoreCase ("true")
-            || value->toString().trim().equalsIgnoreCase ("yes");
+    {
+        const auto text = value->toString();
+
+        if (parseIntText (text) != 0)
+            return true;
+
+        const auto word = text.trim();
+        return word.equalsIgnoreCase ("true") || word.equalsIgnoreCase ("yes");
+    }
 
     if (value->isDouble())
     {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace corvane
 {
@@ -308,8 +309,18 @@ namespace
         int count = 0;
 
         for (int i = 0; i < FrameLayer::numCells; ++i)
-            if (i != 0 && i != 9 && i != 90 && i != 99 && isVisibleCell (layer.cells[(size_t) i]))
-                ++count;
+        {
+            // isVisibleCell, read with one call: this runs for every cell of every picture.
+            const auto& cell = layer.cells[(size_t) i];
+
+            if (i != 0 && i != 9 && i != 90 && i != 99 && cell.lit)
+            {
+                const auto argb = cell.colour.getARGB();
+
+                if ((argb >> 24) != 0 && argb != 0xff000000u)
+                    ++count;
+            }
+        }
 
         return count;
     }
@@ -458,7 +469,7 @@ void LightFrame::renderInto (const LightEffect& holder, FrameLayer& layer, const
     const auto colourOf = [&] (const juce::Uuid& slotId) -> SlotColour
     {
         for (int i = 0; i < numRemembered; ++i)
-            if (*remembered[i].slotId == slotId)
+            if (std::memcmp (remembered[i].slotId->getRawData(), slotId.getRawData(), 16) == 0)
                 return remembered[i];
 
         SlotColour result { &slotId, false, false, {} };
@@ -624,11 +635,13 @@ BakedLightEffect bakeLightEffectFrames (const LightEffect& effect, const LightRe
 
     const auto boundaries = boundariesFrom (times, duration);
 
+    // One walk for all pictures: its path is empty again after each, and the budget is shared.
+    Walk walk (renderBudget);
+
     for (size_t i = 1; i < boundaries.size(); ++i)
     {
         const double a = boundaries[i - 1], b = boundaries[i];
         auto layer = makeLayer (a, b, effect.relativeToPress);
-        Walk walk (renderBudget);
         renderEffectFrame (effect, (a + b) / 2.0, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }
@@ -698,6 +711,9 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
 
     double c = length / 2.0;
 
+    // One walk for all pictures: its path is empty again after each, and the budget is shared.
+    Walk walk (renderBudget);
+
     for (size_t i = 1; i < boundaries.size(); ++i)
     {
         const double a = boundaries[i - 1], b = boundaries[i];
@@ -715,10 +731,13 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
         auto context = root;
         context.extraTime = m > length ? (m - c) * (reverse ? -1.0 : 1.0) / s : 0.0;
 
-        Walk walk (renderBudget);
         renderEffectFrame (effect, p * duration, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }
+
+    // Bakes are kept: pictures merged away must not keep their room.
+    if (result.frames.capacity() > result.frames.size() + result.frames.size() / 4 + 4)
+        result.frames.shrink_to_fit();
 
     result.thumbnail = chooseThumbnail (result.frames);
     return result;
