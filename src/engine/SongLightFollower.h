@@ -32,6 +32,9 @@ public:
     /** Stops and stays idle until playback has stopped once (a preview took over the player). */
     void suspend();
 
+    /** Lets a suspended follower follow again the next time the song plays. */
+    void clearSuspension() noexcept { suspended = false; }
+
     bool isFollowing() const noexcept { return following; }
     bool isSuspended() const noexcept { return suspended; }
 

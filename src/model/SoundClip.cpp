@@ -93,10 +93,11 @@ void SoundClip::drawContent (juce::Graphics& g, juce::Rectangle<float> area, dou
             lo = juce::jlimit (-1.0f, 1.0f, lo);
             hi = juce::jlimit (-1.0f, 1.0f, hi);
 
-            const auto top = centre - hi * half;
-            const auto bottom = centre - lo * half;
+            // Whole-pixel bars: the plain fill is several times cheaper than a smoothed one.
+            const auto top = (int) std::floor (centre - hi * half);
+            const auto bottom = (int) std::ceil (centre - lo * half);
             if (bottom > top)
-                g.fillRect (juce::Rectangle<float> ((float) (box.getX() + i), top, 1.0f, bottom - top));
+                g.fillRect (box.getX() + i, top, 1, bottom - top);
         }
     }
 }

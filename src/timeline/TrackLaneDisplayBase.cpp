@@ -370,17 +370,32 @@ void TrackLaneDisplayBase::drawRoundedOutline (juce::Graphics& g, juce::Rectangl
     const float half = thickness / 2.0f;
 
     g.setColour (colour);
-    const float across = (float) (right - x - 2 * (r + 1));
-    const float down = (float) (bottom - y - 2 * (r + 1));
-    if (across > 0.0f)
+    const int across = right - x - 2 * (r + 1);
+    const int down = bottom - y - 2 * (r + 1);
+    const auto band = [&g, half, thickness] (int bx, int by, int w, int h, bool horizontal)
     {
-        g.fillRect (juce::Rectangle<float> ((float) (x + r + 1), (float) y - half, across, thickness));
-        g.fillRect (juce::Rectangle<float> ((float) (x + r + 1), (float) bottom - half, across, thickness));
+        // An even thickness lies on whole pixels: the plain fill is much cheaper than a smoothed one.
+        if (half == std::floor (half))
+        {
+            const int t = (int) thickness, hf = (int) half;
+            if (horizontal) g.fillRect (bx, by - hf, w, t);
+            else            g.fillRect (bx - hf, by, t, h);
+        }
+        else if (horizontal)
+            g.fillRect (juce::Rectangle<float> ((float) bx, (float) by - half, (float) w, thickness));
+        else
+            g.fillRect (juce::Rectangle<float> ((float) bx - half, (float) by, thickness, (float) h));
+    };
+
+    if (across > 0)
+    {
+        band (x + r + 1, y, across, 0, true);
+        band (x + r + 1, bottom, across, 0, true);
     }
-    if (down > 0.0f)
+    if (down > 0)
     {
-        g.fillRect (juce::Rectangle<float> ((float) x - half, (float) (y + r + 1), thickness, down));
-        g.fillRect (juce::Rectangle<float> ((float) right - half, (float) (y + r + 1), thickness, down));
+        band (x, y + r + 1, 0, down, false);
+        band (right, y + r + 1, 0, down, false);
     }
 
     g.drawImageAt (part[0], x - pad, y - pad);

@@ -2,11 +2,11 @@
 
 #include "app/startup/AppWindows.h"
 #include "model/ProjectContext.h"
-#include "modes/PlaceholderModeTab.h"
 #include "modes/create/AutoSamplingTab.h"
 #include "modes/create/CreateTab.h"
 #include "modes/create/SampleTab.h"
 #include "modes/learn/LearnTab.h"
+#include "modes/lights/LightsTab.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
 #include "timeline/TrackTabBase.h"
@@ -132,12 +132,8 @@ MainComponent::~MainComponent()
 
 void MainComponent::buildPages()
 {
-    // Each mode shows a plain page until its own page is built.
     pages[(int) AppMode::sample] = std::make_unique<SampleTab> (*project);
-
-    for (int mode = 1; mode < numAppModes; ++mode)
-        pages[mode] = std::make_unique<PlaceholderModeTab> (*project, (AppMode) mode);
-
+    pages[(int) AppMode::lights] = std::make_unique<LightsTab> (*project);
     pages[(int) AppMode::create] = std::make_unique<CreateTab> (*project);
     pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
     pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);

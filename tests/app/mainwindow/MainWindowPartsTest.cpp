@@ -2,11 +2,11 @@
 #include "app/mainwindow/MainComponent.h"
 #include "app/mainwindow/ModeBar.h"
 #include "model/ProjectContext.h"
-#include "modes/PlaceholderModeTab.h"
 #include "platform/Platform.h"
 #include "support/ChildProcesses.h"
 #include "support/TestSupport.h"
 #include "ui/UiTestHelpers.h"
+#include "ui/panels/ModeTab.h"
 
 namespace corvane
 {

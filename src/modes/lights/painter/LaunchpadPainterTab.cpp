@@ -307,6 +307,12 @@ void LaunchpadPainterTab::updateEnablement()
 
     replaceButton.setEnabled (paintable && frameAtCursor);
     modeSwitch.setEnabled (hasEffect);
+
+    // These draw no disabled look of their own: dim them, so they read as off like the rest.
+    constexpr float dimmed = 0.4f;
+    for (auto* c : std::initializer_list<juce::Component*> { &nudgeArrows, &subEffectButton, &clearFrameButton })
+        c->setAlpha (paintable ? 1.0f : dimmed);
+    modeSwitch.setAlpha (hasEffect ? 1.0f : dimmed);
 }
 
 void LaunchpadPainterTab::refreshEffectControls()
