@@ -24,6 +24,31 @@ namespace
         }
     }
 
+    // The first request's reading alone: the resource inflated, parsed and read into effects,
+    // with the colour variants.
+    void readBuiltInCollectionDirectly (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInEffectsInto (collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
+    // The reference: the same through the value tree.
+    void readBuiltInCollectionThroughTree (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInCollection (loadBuiltInEffects(), collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
     // Inflating and parsing the resource alone.
     void parseBuiltInResource (benchmark::State& state)
     {
@@ -89,7 +114,7 @@ namespace
         {
             LightEffectCollection collection;
             ensureDefaultTagGroup (collection.tagGroups);
-            loadBuiltInCollection (loadBuiltInEffects(), collection, copier);
+            loadBuiltInEffectsInto (collection, copier);
             benchmark::DoNotOptimize (bakeAll (collection));
         }
     }
@@ -128,6 +153,8 @@ namespace
 }
 
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
+BENCHMARK (readBuiltInCollectionDirectly)->Unit (benchmark::kMillisecond);
+BENCHMARK (readBuiltInCollectionThroughTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResourceThroughFramework)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
