@@ -84,9 +84,9 @@ private:
         return it->second;
     }
 
-    // The text between the quotes with its entities decoded; false on an entity the framework's
+    // The text between the quotes with its entities decoded; null on an entity the framework's
     // writer never makes.
-    bool readValue (const char* start, const char* stop, juce::String& value)
+    const juce::var* readValue (const char* start, const char* stop)
     {
         const std::string_view raw (start, (size_t) (stop - start));
 
@@ -95,18 +95,14 @@ private:
             // Short values repeat all over the library (coordinates, flags, the slot ids of
             // pixels): they share one string each instead of taking one allocation apiece.
             if (raw.size() > maxSharedValueLength)
-            {
-                value = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop));
-                return true;
-            }
+                return &tree.values.emplace_back (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)));
 
             auto it = sharedValues.find (raw);
 
             if (it == sharedValues.end())
-                it = sharedValues.emplace (raw, juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop))).first;
+                it = sharedValues.emplace (raw, &tree.values.emplace_back (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)))).first;
 
-            value = it->second;
-            return true;
+            return it->second;
         }
 
         std::string decoded;
@@ -123,7 +119,7 @@ private:
             const auto semi = raw.find (';', i);
 
             if (semi == std::string_view::npos)
-                return false;
+                return nullptr;
 
             const auto entity = raw.substr (i + 1, semi - i - 1);
             i = semi + 1;
@@ -139,7 +135,7 @@ private:
                 const auto digits = entity.substr (hex ? 2 : 1);
 
                 if (digits.empty() || digits.size() > 6)
-                    return false;
+                    return nullptr;
 
                 juce::uint32 code = 0;
 
@@ -149,13 +145,13 @@ private:
                                            : (c >= '0' && c <= '9' ? c - '0' : -1);
 
                     if (digit < 0)
-                        return false;
+                        return nullptr;
 
                     code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
                 }
 
                 if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-                    return false;
+                    return nullptr;
 
                 char utf8[4];
                 const auto n = juce::CharPointer_UTF8 (utf8).getBytesRequiredFor ((juce::juce_wchar) code);
@@ -165,12 +161,11 @@ private:
             }
             else
             {
-                return false;
+                return nullptr;
             }
         }
 
-        value = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
-        return true;
+        return &tree.values.emplace_back (juce::String::fromUTF8 (decoded.data(), (int) decoded.size()));
     }
 
     // Elements go in document order, each with its attributes in a row; the index of the element
@@ -250,12 +245,15 @@ private:
 
             p = valueEnd + 1;
             const auto* id = identifierFor (attributeName);
-            juce::String value;
-
-            if (Node (&tree, index).hasProperty (*id) || ! readValue (valueStart, valueEnd, value))
+            if (Node (&tree, index).hasProperty (*id))
                 return -1;
 
-            tree.properties.push_back ({ id, juce::var (std::move (value)) });
+            const auto* value = readValue (valueStart, valueEnd);
+
+            if (value == nullptr)
+                return -1;
+
+            tree.properties.push_back ({ id, value });
             ++tree.elements[(size_t) index].numProperties;
         }
 
@@ -294,7 +292,7 @@ private:
     const char* p;
     const char* end;
     std::unordered_map<std::string_view, const juce::Identifier*> identifiers;
-    std::unordered_map<std::string_view, juce::String> sharedValues;
+    std::unordered_map<std::string_view, const juce::var*> sharedValues;
 };
 
 std::unique_ptr<LibraryXmlTree> LibraryXmlTree::parse (const char* text, size_t length)
@@ -332,7 +330,7 @@ const juce::var* LibraryXmlTree::Node::getPropertyPointer (const juce::Identifie
 
     for (const auto* property = first; property != first + e.numProperties; ++property)
         if (*property->name == name)
-            return &property->value;
+            return property->value;
 
     return nullptr;
 }
@@ -348,31 +346,40 @@ void LibraryXmlTree::Node::setProperty (const juce::Identifier& name, const juce
     if (! isValid())
         return;
 
-    if (const auto* existing = getPropertyPointer (name))
+    auto& props = owner->properties;
+    auto& e = owner->elements[(size_t) element];
+    const auto* stored = &owner->values.emplace_back (value);
+
+    // Values are shared between nodes: a changed one gets its own.
+    for (int i = 0; i < e.numProperties; ++i)
     {
-        *const_cast<juce::var*> (existing) = value;
-        return;
+        if (*props[(size_t) (e.firstProperty + i)].name == name)
+        {
+            props[(size_t) (e.firstProperty + i)].value = stored;
+            return;
+        }
     }
 
     // Attributes stay in a row: a node that gains one moves its row to the end. Only upgrades add
     // properties, to few nodes.
-    auto& props = owner->properties;
-    auto& e = owner->elements[(size_t) element];
     const auto moved = (int) props.size();
 
     for (int i = 0; i < e.numProperties; ++i)
-        props.push_back (props[(size_t) (e.firstProperty + i)]);
+    {
+        const auto property = props[(size_t) (e.firstProperty + i)];
+        props.push_back (property);
+    }
 
-    const juce::Identifier* stored = nullptr;
+    const juce::Identifier* storedName = nullptr;
 
     for (const auto& known : owner->names)
         if (known == name)
-            stored = &known;
+            storedName = &known;
 
-    if (stored == nullptr)
-        stored = &owner->names.emplace_back (name);
+    if (storedName == nullptr)
+        storedName = &owner->names.emplace_back (name);
 
-    props.push_back ({ stored, value });
+    props.push_back ({ storedName, stored });
     e.firstProperty = moved;
     ++e.numProperties;
 }
@@ -420,7 +427,7 @@ juce::ValueTree LibraryXmlTree::toValueTree (int index, juce::ValueTree* parent)
     for (int i = 0; i < e.numProperties; ++i)
     {
         const auto& property = properties[(size_t) (e.firstProperty + i)];
-        node.setProperty (*property.name, property.value, nullptr);
+        node.setProperty (*property.name, *property.value, nullptr);
     }
 
     if (parent != nullptr)

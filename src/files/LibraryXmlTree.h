@@ -74,7 +74,7 @@ private:
     struct Property
     {
         const juce::Identifier* name;
-        juce::var value;
+        const juce::var* value; // values repeat all over the library and are shared
     };
 
     struct Element
@@ -91,6 +91,7 @@ private:
     std::deque<juce::Identifier> names; // stable addresses, pointed at by elements and properties
     std::vector<Element> elements;      // in document order; the root is the first
     std::vector<Property> properties;   // each element's attributes in a row
+    std::deque<juce::var> values;       // stable addresses, pointed at by properties
 };
 
 } // namespace corvane
