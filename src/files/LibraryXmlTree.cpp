@@ -1,5 +1,6 @@
 #include "files/LibraryXmlTree.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <string>
@@ -8,6 +9,77 @@
 
 namespace corvane
 {
+
+namespace
+{
+    /** Texts of the library (names, short values) to what was made of them the first time: an
+        open-addressing table, as the same few thousand texts are looked up some 400,000 times. */
+    template <typename Value>
+    class TextTable
+    {
+    public:
+        /** The entry of the text: a null value when it is new (the caller fills it in). */
+        Value*& find (std::string_view text)
+        {
+            if (used * 2 >= slots.size())
+                grow();
+
+            return findIn (slots, text).value;
+        }
+
+    private:
+        struct Slot
+        {
+            std::string_view text;
+            Value* value = nullptr;
+        };
+
+        static size_t hashOf (std::string_view text) noexcept
+        {
+            size_t h = 14695981039346656037ull;
+
+            for (auto c : text)
+                h = (h ^ (unsigned char) c) * 1099511628211ull;
+
+            return h ^ (h >> 29);
+        }
+
+        Slot& findIn (std::vector<Slot>& table, std::string_view text)
+        {
+            const auto mask = table.size() - 1;
+
+            for (auto i = hashOf (text) & mask;; i = (i + 1) & mask)
+            {
+                auto& slot = table[i];
+
+                if (slot.value == nullptr)
+                {
+                    slot.text = text;
+                    ++used;
+                    return slot;
+                }
+
+                if (slot.text == text)
+                    return slot;
+            }
+        }
+
+        void grow()
+        {
+            std::vector<Slot> bigger (std::max<size_t> (slots.size() * 2, 1024));
+            used = 0;
+
+            for (const auto& slot : slots)
+                if (slot.value != nullptr)
+                    findIn (bigger, slot.text).value = slot.value;
+
+            slots = std::move (bigger);
+        }
+
+        std::vector<Slot> slots;
+        size_t used = 0;
+    };
+} // namespace
 
 class LibraryXmlTree::Reader
 {
@@ -73,15 +145,12 @@ private:
 
     const juce::Identifier* identifierFor (std::string_view name)
     {
-        auto it = identifiers.find (name);
+        auto*& known = identifiers.find (name);
 
-        if (it == identifiers.end())
-        {
-            tree.names.emplace_back (juce::String::fromUTF8 (name.data(), (int) name.size()));
-            it = identifiers.emplace (name, &tree.names.back()).first;
-        }
+        if (known == nullptr)
+            known = &tree.names.emplace_back (juce::String::fromUTF8 (name.data(), (int) name.size()));
 
-        return it->second;
+        return known;
     }
 
     // The text between the quotes with its entities decoded; null on an entity the framework's
@@ -97,12 +166,12 @@ private:
             if (raw.size() > maxSharedValueLength)
                 return &tree.values.emplace_back (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)));
 
-            auto it = sharedValues.find (raw);
+            auto*& known = sharedValues.find (raw);
 
-            if (it == sharedValues.end())
-                it = sharedValues.emplace (raw, &tree.values.emplace_back (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)))).first;
+            if (known == nullptr)
+                known = &tree.values.emplace_back (juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop)));
 
-            return it->second;
+            return known;
         }
 
         std::string decoded;
@@ -291,8 +360,8 @@ private:
     LibraryXmlTree& tree;
     const char* p;
     const char* end;
-    std::unordered_map<std::string_view, const juce::Identifier*> identifiers;
-    std::unordered_map<std::string_view, const juce::var*> sharedValues;
+    TextTable<const juce::Identifier> identifiers;
+    TextTable<const juce::var> sharedValues;
 };
 
 std::unique_ptr<LibraryXmlTree> LibraryXmlTree::parse (const char* text, size_t length)
