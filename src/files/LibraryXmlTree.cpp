@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -34,14 +35,19 @@ namespace
             Value* value = nullptr;
         };
 
+        // The length and the first and last eight bytes: enough to tell apart the library's
+        // names, numbers and ids, without reading all of each text.
         static size_t hashOf (std::string_view text) noexcept
         {
-            size_t h = 14695981039346656037ull;
+            std::uint64_t head = 0, tail = 0;
+            const auto n = text.size();
+            std::memcpy (&head, text.data(), std::min<size_t> (n, 8));
 
-            for (auto c : text)
-                h = (h ^ (unsigned char) c) * 1099511628211ull;
+            if (n > 8)
+                std::memcpy (&tail, text.data() + n - std::min<size_t> (n - 8, 8), std::min<size_t> (n - 8, 8));
 
-            return h ^ (h >> 29);
+            auto h = (head ^ (tail * 0x9e3779b97f4a7c15ull) ^ n) * 0xff51afd7ed558ccdull;
+            return (size_t) (h ^ (h >> 32));
         }
 
         Slot& findIn (std::vector<Slot>& table, std::string_view text)

@@ -97,6 +97,15 @@ bool varToBool (const juce::var& value, bool fallback)
         if (parseIntText (text) != 0)
             return true;
 
+        // A number that reads as 0 ("0", the usual flag) is no word either: no need to look.
+        auto first = text.getCharPointer();
+
+        while (juce::CharacterFunctions::isWhitespace (*first))
+            ++first;
+
+        if (juce::CharacterFunctions::isDigit (*first))
+            return false;
+
         const auto word = text.trim();
         return word.equalsIgnoreCase ("true") || word.equalsIgnoreCase ("yes");
     }
