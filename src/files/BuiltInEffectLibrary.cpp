@@ -14,12 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <limits>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace corvane
