@@ -24,6 +24,31 @@ namespace
         }
     }
 
+    // The first request's reading alone: the resource inflated, parsed and read into effects,
+    // with the colour variants.
+    void readBuiltInCollectionDirectly (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInEffectsInto (collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
+    // The reference: the same through the value tree.
+    void readBuiltInCollectionThroughTree (benchmark::State& state)
+    {
+        for (auto _ : state)
+        {
+            LightEffectCollection collection;
+            ensureDefaultTagGroup (collection.tagGroups);
+            loadBuiltInCollection (loadBuiltInEffects(), collection);
+            benchmark::DoNotOptimize (collection.getNumEffects());
+        }
+    }
+
     // Inflating and parsing the resource alone.
     void parseBuiltInResource (benchmark::State& state)
     {
@@ -81,15 +106,21 @@ namespace
     }
 
     // What a user waits for on the first open of the library: the collection built and every
-    // effect baked. The reference copies each colour variant through the stored tree, as the
-    // library did before it copied in memory.
-    void firstRequestAndBakeAll (benchmark::State& state, LightEffectCopier copier)
+    // effect baked. One reference copies each colour variant through the stored tree, as the
+    // library did before it copied in memory; the other reads the text through a value tree, as
+    // it did before it read straight into effects.
+    void firstRequestAndBakeAll (benchmark::State& state, LightEffectCopier copier, bool throughValueTree)
     {
         for (auto _ : state)
         {
             LightEffectCollection collection;
             ensureDefaultTagGroup (collection.tagGroups);
-            loadBuiltInCollection (loadBuiltInEffects(), collection, copier);
+
+            if (throughValueTree)
+                loadBuiltInCollection (loadBuiltInEffects(), collection, copier);
+            else
+                loadBuiltInEffectsInto (collection, copier);
+
             benchmark::DoNotOptimize (bakeAll (collection));
         }
     }
@@ -128,11 +159,14 @@ namespace
 }
 
 BENCHMARK (buildBuiltInCollection)->Unit (benchmark::kMillisecond);
+BENCHMARK (readBuiltInCollectionDirectly)->Unit (benchmark::kMillisecond);
+BENCHMARK (readBuiltInCollectionThroughTree)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResource)->Unit (benchmark::kMillisecond);
 BENCHMARK (parseBuiltInResourceThroughFramework)->Unit (benchmark::kMillisecond);
 BENCHMARK (bakeWholeBuiltInLibrary)->Unit (benchmark::kMillisecond);
 BENCHMARK (loadWithoutVariants)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
-BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, inMemoryCopies, &duplicateLightEffect, false)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_readThroughValueTree, &duplicateLightEffect, true)->Unit (benchmark::kMillisecond);
+BENCHMARK_CAPTURE (firstRequestAndBakeAll, reference_copiesThroughTree, &duplicateLightEffectThroughTree, false)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (loadAndExpandVariants, inMemoryCopies, &duplicateLightEffect)->Unit (benchmark::kMillisecond);
 BENCHMARK_CAPTURE (loadAndExpandVariants, reference_copiesThroughTree, &duplicateLightEffectThroughTree)->Unit (benchmark::kMillisecond);

@@ -1,6 +1,8 @@
 #include "files/BuiltInEffectLibrary.h"
 
+#include "files/LibraryXmlTree.h"
 #include "files/LightContentCollection.h"
+#include "files/LightContentReading.h"
 #include "files/LightContentValues.h"
 #include "files/ProjectFormat.h"
 #include "files/ProjectMigration.h"
@@ -12,12 +14,7 @@
 #include <zlib.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cstring>
 #include <limits>
-#include <string>
-#include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace corvane
@@ -72,298 +69,24 @@ juce::Uuid findColourTag (const LightEffectCollection& collection, const juce::S
     return juce::Uuid::null();
 }
 
-/** Reads the library's XML, as the framework's writer lays it out, straight into a value tree:
-    the same tree the framework's parser and ValueTree::fromXml give, made in one pass without the
-    element tree in between. Anything else it meets (comments, text, CDATA, declarations, other
-    entities, repeated or binary attributes) makes it give up with an invalid tree, and the
-    framework's parser reads the text instead. */
-class LibraryXmlReader
+// The library inflated into one buffer sized by the gzip trailer; false when the bytes are not a
+// whole gzip stream of well-formed UTF-8 text.
+bool inflateLibrary (const void* data, size_t size, juce::HeapBlock<char>& inflated, size_t& length)
 {
-public:
-    LibraryXmlReader (const char* text, size_t length) noexcept : p (text), end (text + length) {}
-
-    juce::ValueTree read()
-    {
-        skipSpace();
-
-        if (startsWith ("<?xml"))
-        {
-            const std::string_view rest (p, (size_t) (end - p));
-            const auto close = rest.find ("?>");
-
-            if (close == std::string_view::npos)
-                return {};
-
-            p += close + 2;
-            skipSpace();
-        }
-
-        auto root = readElement (nullptr, 0);
-        skipSpace();
-        return p == end ? root : juce::ValueTree();
-    }
-
-private:
-    static constexpr int maxDepth = 256;
-    static constexpr size_t maxSharedValueLength = 40;
-
-    static bool isSpace (char c) noexcept { return c == ' ' || c == '\n' || c == '\r' || c == '\t'; }
-
-    static bool isNameChar (char c) noexcept
-    {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')
-            || c == '_' || c == '-' || c == '.' || c == ':';
-    }
-
-    bool startsWith (std::string_view s) const noexcept
-    {
-        return (size_t) (end - p) >= s.size() && std::string_view (p, s.size()) == s;
-    }
-
-    void skipSpace() noexcept
-    {
-        while (p < end && isSpace (*p))
-            ++p;
-    }
-
-    std::string_view readName() noexcept
-    {
-        const auto* start = p;
-
-        if (p < end && (std::isalpha ((unsigned char) *p) || *p == '_' || *p == ':'))
-            while (p < end && isNameChar (*p))
-                ++p;
-
-        return { start, (size_t) (p - start) };
-    }
-
-    const juce::Identifier& identifierFor (std::string_view name)
-    {
-        auto it = identifiers.find (name);
-
-        if (it == identifiers.end())
-            it = identifiers.emplace (name, juce::Identifier (juce::String::fromUTF8 (name.data(), (int) name.size()))).first;
-
-        return it->second;
-    }
-
-    // The text between the quotes with its entities decoded; false on an entity the framework's
-    // writer never makes.
-    bool readValue (const char* start, const char* stop, juce::String& value)
-    {
-        const std::string_view raw (start, (size_t) (stop - start));
-
-        if (raw.find ('&') == std::string_view::npos)
-        {
-            // Short values repeat all over the library (coordinates, flags, the slot ids of
-            // pixels): they share one string each instead of taking one allocation apiece.
-            if (raw.size() > maxSharedValueLength)
-            {
-                value = juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop));
-                return true;
-            }
-
-            auto it = sharedValues.find (raw);
-
-            if (it == sharedValues.end())
-                it = sharedValues.emplace (raw, juce::String (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (stop))).first;
-
-            value = it->second;
-            return true;
-        }
-
-        std::string decoded;
-        decoded.reserve (raw.size());
-
-        for (size_t i = 0; i < raw.size();)
-        {
-            if (raw[i] != '&')
-            {
-                decoded += raw[i++];
-                continue;
-            }
-
-            const auto semi = raw.find (';', i);
-
-            if (semi == std::string_view::npos)
-                return false;
-
-            const auto entity = raw.substr (i + 1, semi - i - 1);
-            i = semi + 1;
-
-            if (entity == "amp")        decoded += '&';
-            else if (entity == "lt")    decoded += '<';
-            else if (entity == "gt")    decoded += '>';
-            else if (entity == "quot")  decoded += '"';
-            else if (entity == "apos")  decoded += '\'';
-            else if (entity.size() > 1 && entity[0] == '#')
-            {
-                const bool hex = entity[1] == 'x' || entity[1] == 'X';
-                const auto digits = entity.substr (hex ? 2 : 1);
-
-                if (digits.empty() || digits.size() > 6)
-                    return false;
-
-                juce::uint32 code = 0;
-
-                for (auto c : digits)
-                {
-                    const auto digit = hex ? juce::CharacterFunctions::getHexDigitValue ((juce::juce_wchar) c)
-                                           : (c >= '0' && c <= '9' ? c - '0' : -1);
-
-                    if (digit < 0)
-                        return false;
-
-                    code = code * (hex ? 16u : 10u) + (juce::uint32) digit;
-                }
-
-                if (code == 0 || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-                    return false;
-
-                char utf8[4];
-                const auto n = juce::CharPointer_UTF8 (utf8).getBytesRequiredFor ((juce::juce_wchar) code);
-                juce::CharPointer_UTF8 out (utf8);
-                out.write ((juce::juce_wchar) code);
-                decoded.append (utf8, n);
-            }
-            else
-            {
-                return false;
-            }
-        }
-
-        value = juce::String::fromUTF8 (decoded.data(), (int) decoded.size());
-        return true;
-    }
-
-    // Each node joins its parent before it is filled: the tree tells a node's whole subtree when
-    // it gets a parent, so a filled node would have every descendant visited once per level.
-    juce::ValueTree readElement (juce::ValueTree* parent, int depth)
-    {
-        if (depth > maxDepth || p >= end || *p != '<')
-            return {};
-
-        ++p;
-        const auto name = readName();
-
-        if (name.empty())
-            return {};
-
-        juce::ValueTree node (identifierFor (name));
-
-        if (parent != nullptr)
-            parent->appendChild (node, nullptr);
-
-        for (;;)
-        {
-            skipSpace();
-
-            if (p >= end)
-                return {};
-
-            if (*p == '/')
-            {
-                if (! startsWith ("/>"))
-                    return {};
-
-                p += 2;
-                return node;
-            }
-
-            if (*p == '>')
-            {
-                ++p;
-                break;
-            }
-
-            const auto attributeName = readName();
-
-            if (attributeName.empty() || attributeName.substr (0, 7) == "base64:")
-                return {};
-
-            skipSpace();
-
-            if (p >= end || *p != '=')
-                return {};
-
-            ++p;
-            skipSpace();
-
-            if (p >= end || (*p != '"' && *p != '\''))
-                return {};
-
-            const auto quote = *p++;
-            const auto* valueStart = p;
-            const auto* valueEnd = static_cast<const char*> (std::memchr (p, quote, (size_t) (end - p)));
-
-            if (valueEnd == nullptr || std::memchr (valueStart, '<', (size_t) (valueEnd - valueStart)) != nullptr)
-                return {};
-
-            p = valueEnd + 1;
-            const auto& id = identifierFor (attributeName);
-            juce::String value;
-
-            if (node.hasProperty (id) || ! readValue (valueStart, valueEnd, value))
-                return {};
-
-            node.setProperty (id, juce::var (std::move (value)), nullptr);
-        }
-
-        for (;;)
-        {
-            skipSpace();
-
-            if (p >= end || *p != '<')
-                return {}; // text inside an element
-
-            if (startsWith ("</"))
-            {
-                p += 2;
-
-                if (readName() != name)
-                    return {};
-
-                skipSpace();
-
-                if (p >= end || *p != '>')
-                    return {};
-
-                ++p;
-                return node;
-            }
-
-            if (startsWith ("<!") || startsWith ("<?"))
-                return {};
-
-            if (! readElement (&node, depth + 1).isValid())
-                return {};
-        }
-    }
-
-    const char* p;
-    const char* end;
-    std::unordered_map<std::string_view, juce::Identifier> identifiers;
-    std::unordered_map<std::string_view, juce::String> sharedValues;
-};
-} // namespace
-
-juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
-{
-    // The gzip trailer's length sizes the one buffer the text inflates into.
     if (data == nullptr || size < 18 || size > (size_t) std::numeric_limits<uInt>::max())
-        return {};
+        return false;
 
     const auto* trailer = static_cast<const juce::uint8*> (data) + size - 8;
     const auto storedSize = juce::ByteOrder::littleEndianInt (trailer + 4);
 
     if (storedSize == 0 || (juce::int64) storedSize > maxInflatedSize)
-        return {};
+        return false;
 
-    juce::HeapBlock<char> inflated ((size_t) storedSize);
+    inflated.malloc ((size_t) storedSize);
     z_stream stream {};
 
     if (inflateInit2 (&stream, 16 + MAX_WBITS) != Z_OK) // gzip framing only
-        return {};
+        return false;
 
     stream.next_in = static_cast<Bytef*> (const_cast<void*> (data));
     stream.avail_in = (uInt) size;
@@ -371,39 +94,127 @@ juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
     stream.avail_out = (uInt) storedSize;
 
     const auto result = inflate (&stream, Z_FINISH);
-    const auto length = (size_t) stream.total_out;
+    length = (size_t) stream.total_out;
     const auto unread = stream.avail_in;
     inflateEnd (&stream);
 
     // The stream's end is only reported once the inflater has checked the trailer's checksum and
     // length; nothing may follow it, so that trailer is the one read above.
     if (result != Z_STREAM_END || unread != 0 || length != (size_t) storedSize)
-        return {};
+        return false;
 
-    const auto* bytes = inflated.get();
-
-    if (length == 0 || ! isWellFormedUtf8 (bytes, length))
-        return {};
-
-    if (auto tree = LibraryXmlReader (bytes, length).read(); tree.isValid())
-        return tree;
-
-    return parseXmlIntoTree (juce::String::fromUTF8 (bytes, (int) length));
+    return length > 0 && isWellFormedUtf8 (inflated.get(), length);
 }
 
-juce::ValueTree loadBuiltInEffects()
+const void* findBuiltInResource (size_t& size)
 {
     for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
     {
         if (! juce::String (BinaryData::originalFilenames[i]).equalsIgnoreCase (builtInEffectsFileName))
             continue;
 
-        int size = 0;
-        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], size);
-        return size > 0 ? parseBuiltInEffectsData (data, (size_t) size) : juce::ValueTree();
+        int bytes = 0;
+        const auto* data = BinaryData::getNamedResource (BinaryData::namedResourceList[i], bytes);
+        size = bytes > 0 ? (size_t) bytes : 0;
+        return bytes > 0 ? data : nullptr;
     }
 
-    return {};
+    size = 0;
+    return nullptr;
+}
+
+template <typename Node>
+void expandVariants (const Node& tree, LightEffectCollection& collection, LightEffectCopier copier);
+
+// The light effect upgrade on the library's own tree. Its one step with work is the explicit
+// "spansEffect"; a library needing any other step goes through the value tree instead (false,
+// with nothing changed).
+bool upgradeLibraryTree (LibraryXmlTree::Node root)
+{
+    const auto version = getFormatVersion (root);
+
+    if (version >= currentFormatVersion)
+        return true;
+
+    constexpr int spansEffectStep = 13;
+
+    for (const auto& entry : getLightEffectUpgradeSteps())
+        if (entry.first >= version && entry.first < currentFormatVersion && entry.first != 0 && entry.first != spansEffectStep)
+            return false;
+
+    if (version <= spansEffectStep)
+        makeSpansEffectExplicitIn (root);
+
+    root.setProperty (ModelIds::version, currentFormatVersion, nullptr);
+    return true;
+}
+
+void loadBuiltInCollection (LibraryXmlTree& tree, LightEffectCollection& collection, LightEffectCopier copier)
+{
+    collection.clear();
+    auto root = tree.getRoot();
+
+    if (! root.isValid() || ! root.hasType (ModelIds::LightEffects) || getFormatVersion (root) > currentFormatVersion)
+        return;
+
+    if (! upgradeLibraryTree (root))
+    {
+        loadBuiltInCollection (tree.toValueTree(), collection, copier);
+        return;
+    }
+
+    lightReading::songEffects (root, collection);
+    expandVariants (root, collection, copier);
+}
+} // namespace
+
+juce::ValueTree parseBuiltInEffectsData (const void* data, size_t size)
+{
+    juce::HeapBlock<char> inflated;
+    size_t length = 0;
+
+    if (! inflateLibrary (data, size, inflated, length))
+        return {};
+
+    if (auto tree = LibraryXmlTree::parse (inflated.get(), length))
+        return tree->toValueTree();
+
+    return parseXmlIntoTree (juce::String::fromUTF8 (inflated.get(), (int) length));
+}
+
+void loadBuiltInCollectionFromData (const void* data, size_t size, LightEffectCollection& collection, LightEffectCopier copier)
+{
+    juce::HeapBlock<char> inflated;
+    size_t length = 0;
+
+    if (! inflateLibrary (data, size, inflated, length))
+    {
+        loadBuiltInCollection (juce::ValueTree(), collection, copier);
+        return;
+    }
+
+    if (auto tree = LibraryXmlTree::parse (inflated.get(), length))
+    {
+        inflated.free();
+        loadBuiltInCollection (*tree, collection, copier);
+        return;
+    }
+
+    loadBuiltInCollection (parseXmlIntoTree (juce::String::fromUTF8 (inflated.get(), (int) length)), collection, copier);
+}
+
+void loadBuiltInEffectsInto (LightEffectCollection& collection, LightEffectCopier copier)
+{
+    size_t size = 0;
+    const auto* data = findBuiltInResource (size);
+    loadBuiltInCollectionFromData (data, size, collection, copier);
+}
+
+juce::ValueTree loadBuiltInEffects()
+{
+    size_t size = 0;
+    const auto* data = findBuiltInResource (size);
+    return parseBuiltInEffectsData (data, size);
 }
 
 void loadBuiltInCollection (juce::ValueTree tree, LightEffectCollection& collection, LightEffectCopier copier)
@@ -427,7 +238,7 @@ LightEffectCollection* getBuiltInEffects (std::unique_ptr<LightEffectCollection>
 
     holder = std::make_unique<LightEffectCollection>();
     ensureDefaultTagGroup (holder->tagGroups);
-    loadBuiltInCollection (loadBuiltInEffects(), *holder);
+    loadBuiltInEffectsInto (*holder);
     return holder.get();
 }
 
@@ -463,6 +274,14 @@ juce::Array<juce::Colour> makeColourRamp (const juce::String& colourName, int co
 }
 
 void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& collection, LightEffectCopier copier)
+{
+    expandVariants (tree, collection, copier);
+}
+
+namespace
+{
+template <typename Node>
+void expandVariants (const Node& tree, LightEffectCollection& collection, LightEffectCopier copier)
 {
     if (copier == nullptr)
         copier = &duplicateLightEffect;
@@ -529,5 +348,6 @@ void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& c
     for (auto* standard : standards)
         collection.removeEffect (standard);
 }
+} // namespace
 
 } // namespace corvane

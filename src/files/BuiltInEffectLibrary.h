@@ -29,6 +29,15 @@ using LightEffectCopier = std::unique_ptr<LightEffect> (*) (LightEffect&);
 void loadBuiltInCollection (juce::ValueTree tree, LightEffectCollection& collection,
                             LightEffectCopier copier = &duplicateLightEffect);
 
+/** Fills a collection from gzip-compressed library bytes: the same collection as
+    loadBuiltInCollection (parseBuiltInEffectsData (data, size)), read from the text straight into
+    effects without a value tree. */
+void loadBuiltInCollectionFromData (const void* data, size_t size, LightEffectCollection& collection,
+                                    LightEffectCopier copier = &duplicateLightEffect);
+
+/** The same for the embedded resource, as the first request reads it. */
+void loadBuiltInEffectsInto (LightEffectCollection& collection, LightEffectCopier copier = &duplicateLightEffect);
+
 /** Replaces each effect the tree marks "standard" by its ten colour variants, in its place. */
 void expandColourVariants (const juce::ValueTree& tree, LightEffectCollection& collection,
                            LightEffectCopier copier = &duplicateLightEffect);

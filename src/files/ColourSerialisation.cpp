@@ -1,5 +1,6 @@
 #include "files/ColourSerialisation.h"
 
+#include "files/LightContentReading.h"
 #include "files/LightContentValues.h"
 #include "model/ModelIds.h"
 
@@ -118,36 +119,7 @@ juce::ValueTree colourEffectToTree (const ColourEffect& effect)
 
 ColourEffect colourEffectFromTree (const juce::ValueTree& node)
 {
-    auto effect = makeReaderColourEffect();
-    effect.source = colourSourceFromName (readText (node, ModelIds::source));
-
-    const auto sourceText = readText (node, ModelIds::sourceColour);
-
-    if (sourceText.isNotEmpty())
-        effect.sourceColour = colourFromText (sourceText);
-
-    effect.loopTimes = readDouble (node, ModelIds::loopTimes, 1.0);
-    effect.spansEffect = readBool (node, ModelIds::spansEffect, true);
-
-    for (const auto& child : node)
-    {
-        if (child.hasType (ModelIds::ColourStop))
-        {
-            effect.stops.add ({ readDouble (child, ModelIds::position, 0.0),
-                                colourFromText (readText (child, ModelIds::stopColour)) });
-        }
-        else if (child.hasType (ModelIds::ColourModifier))
-        {
-            ColourModifier modifier;
-            modifier.modifier = modifierFromName (readText (child, ModelIds::modifier));
-            modifier.length = readDouble (child, ModelIds::length, 0.25);
-            modifier.curve = curveFromName (readText (child, ModelIds::curve));
-            effect.modifiers.add (modifier);
-        }
-    }
-
-    effect.normaliseWithFades();
-    return effect;
+    return lightReading::colourEffect (node);
 }
 
 void writeColourEffectProperty (juce::ValueTree& node, const ColourEffect& effect, const juce::Identifier& property)
@@ -160,14 +132,7 @@ void writeColourEffectProperty (juce::ValueTree& node, const ColourEffect& effec
 
 ColourEffect readColourEffectProperty (const juce::ValueTree& node, const juce::Identifier& property)
 {
-    const auto child = node.getChildWithName (ModelIds::ColourEffect);
-
-    if (child.isValid())
-        return colourEffectFromTree (child);
-
-    auto effect = makeReaderColourEffect();
-    effect.sourceColour = colourFromText (readText (node, property));
-    return effect;
+    return lightReading::colourEffectProperty (node, property);
 }
 
 juce::ValueTree writePaletteSlots (const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots)
@@ -191,32 +156,7 @@ juce::ValueTree writePaletteSlots (const juce::Identifier& nodeType, const juce:
 
 juce::Array<PaletteSlot> readPaletteSlots (const juce::ValueTree& node)
 {
-    juce::Array<PaletteSlot> slots;
-
-    for (const auto& child : node)
-    {
-        if (! child.hasType (ModelIds::LightPaletteSlot))
-            continue;
-
-        PaletteSlot slot;
-        slot.slotId = juce::Uuid();
-        slot.number = 0;
-        slot.songColour = juce::Uuid::null();
-
-        const auto storedId = readUuid (child, ModelIds::slotId);
-
-        if (! storedId.isNull())
-            slot.slotId = storedId;
-
-        slot.effect = readColourEffectProperty (child, ModelIds::slotColour);
-
-        if (readText (child, ModelIds::songColour).isNotEmpty())
-            slot.songColour = readUuid (child, ModelIds::songColour);
-
-        slots.add (slot);
-    }
-
-    return slots;
+    return lightReading::paletteSlots (node);
 }
 
 } // namespace corvane

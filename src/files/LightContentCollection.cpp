@@ -1,6 +1,7 @@
 #include "files/LightContentCollection.h"
 
 #include "files/ColourSerialisation.h"
+#include "files/LightContentReading.h"
 #include "files/LightContentTree.h"
 #include "files/LightContentValues.h"
 #include "model/ModelIds.h"
@@ -41,41 +42,7 @@ juce::ValueTree writeTagGroups (const juce::Array<LightTagGroup>& groups)
 
 juce::Array<LightTagGroup> readTagGroups (const juce::ValueTree& node)
 {
-    juce::Array<LightTagGroup> groups;
-
-    for (const auto& groupNode : node)
-    {
-        if (! groupNode.hasType (ModelIds::LightTagGroup))
-            continue;
-
-        LightTagGroup group;
-        group.groupId = juce::Uuid();
-
-        if (const auto id = readUuid (groupNode, ModelIds::groupId); ! id.isNull())
-            group.groupId = id;
-
-        group.groupName = readText (groupNode, ModelIds::groupName);
-        group.permanent = readBool (groupNode, ModelIds::permanent, false);
-
-        for (const auto& tagNode : groupNode)
-        {
-            if (! tagNode.hasType (ModelIds::LightTag))
-                continue;
-
-            LightTag tag;
-            tag.tagId = juce::Uuid();
-
-            if (const auto id = readUuid (tagNode, ModelIds::tagId); ! id.isNull())
-                tag.tagId = id;
-
-            tag.tagName = readText (tagNode, ModelIds::tagName);
-            group.tags.add (tag);
-        }
-
-        groups.add (group);
-    }
-
-    return groups;
+    return lightReading::tagGroups (node);
 }
 
 juce::ValueTree lightEffectCollectionToTree (const LightEffectCollection& collection)
@@ -94,41 +61,7 @@ juce::ValueTree lightEffectCollectionToTree (const LightEffectCollection& collec
 
 void loadSongEffects (const juce::ValueTree& node, LightEffectCollection& collection)
 {
-    collection.clear();
-
-    if (! node.isValid())
-        return;
-
-    collection.setTagGroups (readTagGroups (node.getChildWithName (ModelIds::LightTagGroups)));
-    collection.setSongColours (readPaletteSlots (node.getChildWithName (ModelIds::SongPalette)));
-
-    // Every effect exists before any is read, so a placement may show an effect stored later.
-    std::vector<std::pair<juce::ValueTree, LightEffect*>> pending;
-    std::unordered_set<juce::Uuid, UuidHash> usedIds;
-
-    for (const auto& child : node)
-    {
-        if (! child.hasType (ModelIds::LightEffect))
-            continue;
-
-        auto id = readUuid (child, ModelIds::effectId);
-
-        if (id.isNull() || usedIds.count (id) > 0)
-            id = juce::Uuid();
-
-        usedIds.insert (id);
-
-        auto effect = std::make_unique<LightEffect>();
-        effect->setId (id);
-        pending.emplace_back (child, collection.insertEffect (std::move (effect), collection.getNumEffects()));
-    }
-
-    for (auto& [child, effect] : pending)
-    {
-        const auto id = effect->id;
-        lightContentFromTree (child, *effect, &collection);
-        effect->setId (id);
-    }
+    lightReading::songEffects (node, collection);
 }
 
 } // namespace corvane

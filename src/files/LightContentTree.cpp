@@ -1,5 +1,7 @@
 #include "files/LightContentTree.h"
 
+#include "files/LightContentReading.h"
+
 #include "files/ColourSerialisation.h"
 #include "files/LightContentValues.h"
 #include "files/LightPlacementParams.h"
@@ -21,8 +23,6 @@ namespace
     const char* const blendModeNames[] = { "clear", "overtake", "overtakeGrid", "overtakeBorder", "overlay",
                                            "colorMix", "colorAdd", "colorMultiply", "colorBurn", "overlayClear" };
 
-    constexpr int layoutSide = 10;
-
     void writePlacement (juce::ValueTree& trackNode, const LightClip& clip)
     {
         juce::ValueTree node (ModelIds::LightPlacement);
@@ -43,143 +43,6 @@ namespace
         trackNode.appendChild (node, nullptr);
     }
 
-    template <typename Content>
-    std::unordered_map<juce::Uuid, Content*, UuidHash> indexFirstById (const juce::OwnedArray<Content>& items)
-    {
-        std::unordered_map<juce::Uuid, Content*, UuidHash> index;
-
-        for (auto* item : items)
-            index.try_emplace (item->id, item);
-
-        return index;
-    }
-
-    void readTracks (const juce::ValueTree& trackList, LightEffect& effect, LightEffectCollection* collection)
-    {
-        const auto framesById = indexFirstById (effect.frames);
-        const auto subEffectsById = indexFirstById (effect.subEffects);
-
-        for (const auto& trackNode : trackList)
-        {
-            if (! trackNode.hasType (ModelIds::LightTrack))
-                continue;
-
-            auto* track = effect.tracks.addNewTrack();
-            track->setName (readText (trackNode, ModelIds::trackName));
-
-            const auto colourText = readText (trackNode, ModelIds::trackColor);
-
-            if (colourText.isNotEmpty())
-                track->colour = colourFromText (colourText);
-
-            track->collapsed = readBool (trackNode, ModelIds::trackCollapsed, false);
-            track->blendMode = blendModeFromName (readText (trackNode, ModelIds::blendMode));
-
-            for (const auto& placementNode : trackNode)
-            {
-                if (! placementNode.hasType (ModelIds::LightPlacement))
-                    continue;
-
-                const auto start = readDouble (placementNode, ModelIds::start, 0.0);
-                const auto length = readDouble (placementNode, ModelIds::duration, 0.0);
-
-                LightClipContent* content = nullptr;
-                LightContentRef ref;
-
-                if (readText (placementNode, ModelIds::frameId).isNotEmpty())
-                {
-                    ref.frameId = readUuid (placementNode, ModelIds::frameId);
-
-                    if (auto it = framesById.find (ref.frameId); it != framesById.end())
-                        content = it->second;
-                }
-                else
-                {
-                    ref.effectId = readUuid (placementNode, ModelIds::effectId);
-
-                    if (! ref.effectId.isNull())
-                    {
-                        if (auto it = subEffectsById.find (ref.effectId); it != subEffectsById.end())
-                            content = it->second;
-                        else if (collection != nullptr)
-                            content = collection->findEffect (ref.effectId);
-                    }
-                }
-
-                auto* clip = track->createClip (content, start, length);
-                clip->setParameters (lightPlacementParamsFromTree (placementNode));
-
-                if (content == nullptr)
-                    clip->contentRef = ref;
-            }
-        }
-    }
-
-    void readEffect (const juce::ValueTree& node, LightEffect& effect, LightEffectCollection* collection, int depth)
-    {
-        // Tracks go first: their clips point at the frames and sub-effects deleted below, and an
-        // old content end must not drag a pinned end along.
-        effect.tracks.tracks.clear();
-
-        const auto storedId = readUuid (node, ModelIds::effectId);
-
-        if (! storedId.isNull())
-            effect.setId (storedId);
-
-        effect.setOriginId (readUuid (node, ModelIds::originId));
-        effect.name = readText (node, ModelIds::effectName);
-        effect.duration = juce::jmax (0.0, readDouble (node, ModelIds::effectDuration, 0.0));
-
-        if (node.hasProperty (ModelIds::pinnedEnd))
-            effect.setPinnedEnd (readDouble (node, ModelIds::pinnedEnd, 0.0));
-        else
-            effect.setPinnedEnd (std::nullopt);
-
-        effect.sideButtonsLinked = readBool (node, ModelIds::sideButtonsLinked, false);
-        effect.relativeToPress = readBool (node, ModelIds::relativeToPress, false);
-        effect.setPressOrigin (readInt (node, ModelIds::pressOriginX, 5), readInt (node, ModelIds::pressOriginY, 5));
-
-        effect.palette = readPaletteSlots (node.getChildWithName (ModelIds::LightPalette));
-        effect.renumberPaletteSlots();
-
-        effect.setTags (readEffectTagList (node.getChildWithName (ModelIds::LightTagList)));
-
-        effect.frames.clear();
-
-        for (const auto& frameNode : node.getChildWithName (ModelIds::LightFrameList))
-        {
-            if (! frameNode.hasType (ModelIds::LightFrame))
-                continue;
-
-            auto frame = std::make_unique<LightFrame> (readText (frameNode, ModelIds::frameName));
-            const auto frameId = readUuid (frameNode, ModelIds::frameId);
-
-            if (! frameId.isNull())
-                frame->setId (frameId);
-
-            readFramePixels (frameNode.getChildWithName (ModelIds::LightPixelList), *frame);
-            effect.addFrame (std::move (frame));
-        }
-
-        effect.subEffects.clear();
-
-        if (depth < maxLightEffectNesting)
-        {
-            for (const auto& childNode : node.getChildWithName (ModelIds::LightChildList))
-            {
-                if (! childNode.hasType (ModelIds::LightEffect))
-                    continue;
-
-                auto child = std::make_unique<LightEffect>();
-                readEffect (childNode, *child, collection, depth + 1);
-                effect.addSubEffect (std::move (child));
-            }
-        }
-
-        readTracks (node.getChildWithName (ModelIds::LightTrackList), effect, collection);
-
-        effect.updateDurationAndInvalidate();
-    }
 } // namespace
 
 juce::String blendModeToName (int blendMode)
@@ -215,21 +78,7 @@ juce::ValueTree writeEffectTagList (const juce::Array<juce::Uuid>& tags)
 
 juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList)
 {
-    juce::Array<juce::Uuid> tags;
-    std::unordered_set<juce::Uuid, UuidHash> taken;
-
-    for (const auto& ref : tagList)
-    {
-        if (! ref.hasType (ModelIds::LightTagRef))
-            continue;
-
-        const auto tag = readUuid (ref, ModelIds::tagId);
-
-        if (! tag.isNull() && taken.insert (tag).second)
-            tags.add (tag);
-    }
-
-    return tags;
+    return lightReading::effectTagList (tagList);
 }
 
 juce::ValueTree writeFramePixels (const LightFrame& frame)
@@ -254,57 +103,7 @@ void appendFramePixels (juce::ValueTree& list, const LightFrame& frame)
 
 void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
 {
-    // Where each place's pixel stands in the frame, so a frame reads in one pass: the result is
-    // that of setPixel for each node in turn.
-    constexpr int places = layoutSide * layoutSide * 2;
-    constexpr int none = -1, several = -2;
-    int pixelAt[places];
-    std::fill (std::begin (pixelAt), std::end (pixelAt), none);
-
-    const auto placeOf = [] (int x, int y, bool onBorder) { return (y * layoutSide + x) * 2 + (onBorder ? 1 : 0); };
-
-    for (int i = 0; i < frame.pixels.size(); ++i)
-    {
-        const auto& pixel = frame.pixels.getReference (i);
-
-        if (pixel.x >= 0 && pixel.x < layoutSide && pixel.y >= 0 && pixel.y < layoutSide)
-        {
-            auto& at = pixelAt[placeOf (pixel.x, pixel.y, pixel.onBorder)];
-            at = at == none ? i : several;
-        }
-    }
-
-    frame.pixels.ensureStorageAllocated (frame.pixels.size() + pixelList.getNumChildren());
-
-    for (const auto& node : pixelList)
-    {
-        if (! node.hasType (ModelIds::LightPixel))
-            continue;
-
-        const auto x = readInt (node, ModelIds::x, 0);
-        const auto y = readInt (node, ModelIds::y, 0);
-
-        if (x < 0 || x >= layoutSide || y < 0 || y >= layoutSide)
-            continue;
-
-        const auto slotId = readUuid (node, ModelIds::slotId);
-        const auto onBorder = readBool (node, ModelIds::onBorder, false);
-        auto& at = pixelAt[placeOf (x, y, onBorder)];
-
-        if (at == several)
-        {
-            frame.setPixel (x, y, slotId, onBorder); // an earlier duplicate: every copy changes
-        }
-        else if (at >= 0)
-        {
-            frame.pixels.getReference (at).slotId = slotId;
-        }
-        else
-        {
-            at = frame.pixels.size();
-            frame.pixels.add ({ x, y, slotId, onBorder });
-        }
-    }
+    lightReading::framePixels (pixelList, frame);
 }
 
 juce::String ledFrameToHexText (const LedFrame& frame)
@@ -394,7 +193,7 @@ juce::ValueTree lightContentToTree (LightEffect& effect)
 
 void lightContentFromTree (const juce::ValueTree& node, LightEffect& effect, LightEffectCollection* collection)
 {
-    readEffect (node, effect, collection, 0);
+    lightReading::effect (node, effect, collection, 0);
 }
 
 std::unique_ptr<LightEffect> createLightEffectFromTree (const juce::ValueTree& tree, LightEffectCollection* collection)

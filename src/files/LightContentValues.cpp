@@ -80,40 +80,53 @@ double varToFiniteDouble (const juce::var& value, double fallback)
 
 int readInt (const juce::ValueTree& node, const juce::Identifier& property, int fallback)
 {
-    const auto* value = node.getPropertyPointer (property);
-    return value != nullptr ? varToIntSafely (*value, fallback) : fallback;
+    return readInt<juce::ValueTree> (node, property, fallback);
 }
 
 double readDouble (const juce::ValueTree& node, const juce::Identifier& property, double fallback)
 {
-    const auto* value = node.getPropertyPointer (property);
-    return value != nullptr ? varToFiniteDouble (*value, fallback) : fallback;
+    return readDouble<juce::ValueTree> (node, property, fallback);
+}
+
+bool varToBool (const juce::var& value, bool fallback)
+{
+    if (value.isString())
+    {
+        const auto text = value.toString();
+
+        if (parseIntText (text) != 0)
+            return true;
+
+        // A number that reads as 0 ("0", the usual flag) is no word either: no need to look.
+        auto first = text.getCharPointer();
+
+        while (juce::CharacterFunctions::isWhitespace (*first))
+            ++first;
+
+        if (juce::CharacterFunctions::isDigit (*first))
+            return false;
+
+        const auto word = text.trim();
+        return word.equalsIgnoreCase ("true") || word.equalsIgnoreCase ("yes");
+    }
+
+    if (value.isDouble())
+    {
+        const auto d = (double) value;
+        return std::isfinite (d) ? d != 0.0 : fallback;
+    }
+
+    return (bool) value;
 }
 
 bool readBool (const juce::ValueTree& node, const juce::Identifier& property, bool fallback)
 {
-    const auto* value = node.getPropertyPointer (property);
-
-    if (value == nullptr)
-        return fallback;
-
-    if (value->isString())
-        return parseIntText (value->toString()) != 0 || value->toString().trim().equalsIgnoreCase ("true")
-            || value->toString().trim().equalsIgnoreCase ("yes");
-
-    if (value->isDouble())
-    {
-        const auto d = (double) *value;
-        return std::isfinite (d) ? d != 0.0 : fallback;
-    }
-
-    return (bool) *value;
+    return readBool<juce::ValueTree> (node, property, fallback);
 }
 
 juce::String readText (const juce::ValueTree& node, const juce::Identifier& property)
 {
-    const auto* value = node.getPropertyPointer (property);
-    return value != nullptr ? value->toString() : juce::String();
+    return readText<juce::ValueTree> (node, property);
 }
 
 juce::Uuid parseUuidText (const juce::String& text)
@@ -153,8 +166,7 @@ juce::Uuid parseUuidText (const juce::String& text)
 
 juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& property)
 {
-    const auto* value = node.getPropertyPointer (property);
-    return value != nullptr ? parseUuidText (value->toString()) : juce::Uuid::null();
+    return readUuid<juce::ValueTree> (node, property);
 }
 
 juce::String uuidToText (const juce::Uuid& id)

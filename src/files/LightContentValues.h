@@ -32,6 +32,46 @@ juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& proper
 /** Dashed id text, as stored. */
 juce::String uuidToText (const juce::Uuid& id);
 
+/** The same readers for any node that gives its properties as juce::var (a library's own parsed
+    tree), so one reading of stored content serves both. */
+template <typename Node>
+int readInt (const Node& node, const juce::Identifier& property, int fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? varToIntSafely (*value, fallback) : fallback;
+}
+
+template <typename Node>
+double readDouble (const Node& node, const juce::Identifier& property, double fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? varToFiniteDouble (*value, fallback) : fallback;
+}
+
+/** A bool from any value: non-zero numbers, "true" and "yes" are true; NaN gives the fallback. */
+bool varToBool (const juce::var& value, bool fallback);
+
+template <typename Node>
+bool readBool (const Node& node, const juce::Identifier& property, bool fallback)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? varToBool (*value, fallback) : fallback;
+}
+
+template <typename Node>
+juce::String readText (const Node& node, const juce::Identifier& property)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? value->toString() : juce::String();
+}
+
+template <typename Node>
+juce::Uuid readUuid (const Node& node, const juce::Identifier& property)
+{
+    const auto* value = node.getPropertyPointer (property);
+    return value != nullptr ? parseUuidText (value->toString()) : juce::Uuid::null();
+}
+
 /** Hash for juce::Uuid keys, so duplicate checks on large damaged files stay linear. */
 struct UuidHash
 {

@@ -1,6 +1,7 @@
 #include "files/LightPlacementParams.h"
 
 #include "files/ColourSerialisation.h"
+#include "files/LightContentReading.h"
 #include "files/LightContentValues.h"
 #include "model/ModelIds.h"
 
@@ -46,65 +47,7 @@ void lightPlacementParamsToTree (juce::ValueTree& node, const LightParameters& p
 
 LightParameters lightPlacementParamsFromTree (const juce::ValueTree& node)
 {
-    LightParameters p;
-    p.trimStart = readDouble (node, ModelIds::trimStart, 0.0);
-    p.trimEnd = readDouble (node, ModelIds::trimEnd, 1.0);
-    p.repeatTimes = readInt (node, ModelIds::repeatTimes, 1);
-    p.reverse = readBool (node, ModelIds::reverse, false);
-    p.offsetX = readInt (node, ModelIds::offsetX, 0);
-    p.offsetY = readInt (node, ModelIds::offsetY, 0);
-    p.rotationQuarters = readInt (node, ModelIds::rotationQuarters, 0);
-    p.mirrorX = readBool (node, ModelIds::mirrorX, false);
-    p.mirrorY = readBool (node, ModelIds::mirrorY, false);
-    p.brightness = (float) readDouble (node, ModelIds::brightness, 1.0);
-
-    std::unordered_map<juce::Uuid, int, UuidHash> indexOfChildSlot;
-
-    for (const auto& child : node)
-    {
-        if (! child.hasType (ModelIds::LightBinding))
-            continue;
-
-        const auto childText = readText (child, ModelIds::childSlot);
-
-        if (childText.isEmpty())
-            continue;
-
-        LightBinding binding;
-        binding.childSlot = parseUuidText (childText);
-        binding.parentSlot = juce::Uuid::null();
-        binding.bindingColour = makeReaderColourEffect();
-        binding.songColour = juce::Uuid::null();
-
-        if (readText (child, ModelIds::parentSlot).isNotEmpty())
-        {
-            binding.parentSlot = readUuid (child, ModelIds::parentSlot);
-        }
-        else
-        {
-            binding.bindingColour = readColourEffectProperty (child, ModelIds::bindingColour);
-
-            if (readText (child, ModelIds::songColour).isNotEmpty())
-                binding.songColour = readUuid (child, ModelIds::songColour);
-        }
-
-        const auto [it, inserted] = indexOfChildSlot.try_emplace (binding.childSlot, p.bindings.size());
-
-        if (inserted)
-        {
-            p.bindings.add (binding);
-        }
-        else
-        {
-            auto& existing = p.bindings.getReference (it->second);
-            existing.parentSlot = binding.parentSlot;
-            existing.bindingColour = binding.bindingColour;
-            existing.songColour = binding.songColour;
-        }
-    }
-
-    p.normalise();
-    return p;
+    return lightReading::placementParams (node);
 }
 
 } // namespace corvane

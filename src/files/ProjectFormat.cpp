@@ -8,12 +8,7 @@ namespace corvane
 
 int getFormatVersion (const juce::ValueTree& tree)
 {
-    const auto* value = tree.getPropertyPointer (ModelIds::version);
-
-    if (value == nullptr)
-        return 1;
-
-    return varToIntSafely (*value, 0);
+    return getFormatVersion<juce::ValueTree> (tree);
 }
 
 } // namespace corvane

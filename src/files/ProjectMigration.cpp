@@ -525,11 +525,7 @@ void convertClipLightTiming (juce::ValueTree& root)
 
 void makeSpansEffectExplicit (juce::ValueTree& tree)
 {
-    if (tree.hasType (ModelIds::ColourEffect))
-        tree.setProperty (ModelIds::spansEffect, readBool (tree, ModelIds::spansEffect, false), nullptr);
-
-    for (auto child : tree)
-        makeSpansEffectExplicit (child);
+    makeSpansEffectExplicitIn (tree);
 }
 
 } // namespace corvane

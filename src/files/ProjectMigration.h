@@ -1,5 +1,8 @@
 #pragma once
 
+#include "files/LightContentValues.h"
+#include "model/ModelIds.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <functional>
@@ -69,6 +72,17 @@ void convertClipLightTiming (juce::ValueTree& root);
 
 /** Every "ColourEffect" at any depth gets "spansEffect" written out, false when it was missing. */
 void makeSpansEffectExplicit (juce::ValueTree& tree);
+
+/** The same step on any node type with the value tree's reading, setProperty and iteration. */
+template <typename Node>
+void makeSpansEffectExplicitIn (Node& tree)
+{
+    if (tree.hasType (ModelIds::ColourEffect))
+        tree.setProperty (ModelIds::spansEffect, readBool (tree, ModelIds::spansEffect, false), nullptr);
+
+    for (auto child : tree)
+        makeSpansEffectExplicitIn (child);
+}
 
 struct OldClipLightTiming
 {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace corvane
 {
@@ -308,8 +309,18 @@ namespace
         int count = 0;
 
         for (int i = 0; i < FrameLayer::numCells; ++i)
-            if (i != 0 && i != 9 && i != 90 && i != 99 && isVisibleCell (layer.cells[(size_t) i]))
-                ++count;
+        {
+            // isVisibleCell, read with one call: this runs for every cell of every picture.
+            const auto& cell = layer.cells[(size_t) i];
+
+            if (i != 0 && i != 9 && i != 90 && i != 99 && cell.lit)
+            {
+                const auto argb = cell.colour.getARGB();
+
+                if ((argb >> 24) != 0 && argb != 0xff000000u)
+                    ++count;
+            }
+        }
 
         return count;
     }
@@ -442,6 +453,44 @@ void LightFrame::renderInto (const LightEffect& holder, FrameLayer& layer, const
 {
     const bool hasCanvas = layer.outside.size() == (size_t) FrameLayer::numOutsideCells;
 
+    // A frame's pixels share a few slots: each slot's colour is worked out once per drawing.
+    struct SlotColour
+    {
+        const juce::Uuid* slotId; // a pixel's own id, which outlives the drawing
+        bool found;
+        bool lit;
+        juce::Colour colour;
+    };
+
+    constexpr int maxRemembered = 16;
+    SlotColour remembered[maxRemembered];
+    int numRemembered = 0;
+
+    const auto colourOf = [&] (const juce::Uuid& slotId) -> SlotColour
+    {
+        for (int i = 0; i < numRemembered; ++i)
+            if (std::memcmp (remembered[i].slotId->getRawData(), slotId.getRawData(), 16) == 0)
+                return remembered[i];
+
+        SlotColour result { &slotId, false, false, {} };
+
+        if (const auto* colourEffect = resolvePaletteSlot (slotId, holder, context.scope))
+        {
+            const auto shaded = colourEffect->getShadedColourAt (context.placementPosition, context.effectProgress);
+            auto colour = shaded.toColour();
+
+            if (context.brightness < 1.0f)
+                colour = scaleColour (colour, context.brightness);
+
+            result = { &slotId, true, shaded.brightness > 0.0f, colour };
+        }
+
+        if (numRemembered < maxRemembered)
+            remembered[numRemembered++] = result;
+
+        return result;
+    };
+
     for (int pass = 0; pass < 2; ++pass)
     {
         const bool borderPass = pass == 0;
@@ -463,18 +512,12 @@ void LightFrame::renderInto (const LightEffect& holder, FrameLayer& layer, const
                 allowed = holder.sideButtonsLinked || (x >= 1 && x <= 8 && y >= 1 && y <= 8);
             }
 
-            const auto* colourEffect = resolvePaletteSlot (pixel.slotId, holder, context.scope);
+            const auto slot = colourOf (pixel.slotId);
 
-            if (colourEffect == nullptr)
+            if (! slot.found)
                 continue;
 
-            const auto shaded = colourEffect->getShadedColourAt (context.placementPosition, context.effectProgress);
-            auto colour = shaded.toColour();
-
-            if (context.brightness < 1.0f)
-                colour = scaleColour (colour, context.brightness);
-
-            const LayerCell cell { shaded.brightness > 0.0f, colour, borderPass };
+            const LayerCell cell { slot.lit, slot.colour, borderPass };
 
             if (! borderPass && hasCanvas && x >= -7 && x <= 16 && y >= -7 && y <= 16)
                 layer.outside[(size_t) ((y + 7) * FrameLayer::outsideSide + x + 7)] = cell;
@@ -592,11 +635,13 @@ BakedLightEffect bakeLightEffectFrames (const LightEffect& effect, const LightRe
 
     const auto boundaries = boundariesFrom (times, duration);
 
+    // One walk for all pictures: its path is empty again after each, and the budget is shared.
+    Walk walk (renderBudget);
+
     for (size_t i = 1; i < boundaries.size(); ++i)
     {
         const double a = boundaries[i - 1], b = boundaries[i];
         auto layer = makeLayer (a, b, effect.relativeToPress);
-        Walk walk (renderBudget);
         renderEffectFrame (effect, (a + b) / 2.0, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }
@@ -648,6 +693,9 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
 
     const auto boundaries = boundariesFrom (times, total);
 
+    // Pictures are 1 KB or more: growing the list by copying them costs more than drawing them.
+    result.frames.reserve (std::min (boundaries.size(), (size_t) 4096));
+
     // Rotation and mirroring turn about the press origin for effects played around a press.
     auto root = composeRenderContext (shape, LightRenderContext {});
 
@@ -662,6 +710,9 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
     root.scope = &rootScope;
 
     double c = length / 2.0;
+
+    // One walk for all pictures: its path is empty again after each, and the budget is shared.
+    Walk walk (renderBudget);
 
     for (size_t i = 1; i < boundaries.size(); ++i)
     {
@@ -680,10 +731,13 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
         auto context = root;
         context.extraTime = m > length ? (m - c) * (reverse ? -1.0 : 1.0) / s : 0.0;
 
-        Walk walk (renderBudget);
         renderEffectFrame (effect, p * duration, layer, walk, context);
         appendOrMerge (result.frames, std::move (layer));
     }
+
+    // Bakes are kept: pictures merged away must not keep their room.
+    if (result.frames.capacity() > result.frames.size() + result.frames.size() / 4 + 4)
+        result.frames.shrink_to_fit();
 
     result.thumbnail = chooseThumbnail (result.frames);
     return result;

@@ -2,6 +2,7 @@
 #include "platform/FileIo.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <unordered_set>
@@ -229,6 +230,19 @@ bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
 {
     for (size_t i = 0; i < size;)
     {
+        // Texts are mostly ASCII: eight such bytes at a time.
+        if (size - i >= 8)
+        {
+            std::uint64_t word;
+            std::memcpy (&word, bytes + i, sizeof (word));
+
+            if ((word & 0x8080808080808080ull) == 0)
+            {
+                i += 8;
+                continue;
+            }
+        }
+
         const auto lead = (unsigned char) bytes[i];
         const size_t extra = lead < 0x80 ? 0
                            : (lead >= 0xc2 && lead <= 0xdf) ? 1

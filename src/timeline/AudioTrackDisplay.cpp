@@ -5,9 +5,8 @@
 namespace corvane
 {
 AudioTrackDisplay::AudioTrackDisplay (TrackEditor& e, ProjectContext& p, const TrackTabOptions& o)
-    : TrackDisplayBase (e, o), soundEditor (e), playhead (e), project (p)
+    : TrackDisplayBase (e, o), soundEditor (e), project (p)
 {
-    addAndMakeVisible (playhead);
     project.listeners.add (this);
     finishSetup();
 }
@@ -40,18 +39,6 @@ bool AudioTrackDisplay::acceptsDrag (const SourceDetails& details)
 void AudioTrackDisplay::dropBelowTracks (const SourceDetails&)
 {
     soundEditor.dropAsNewTrack();
-}
-
-void AudioTrackDisplay::layoutPlayhead (int bottom)
-{
-    const int left = options.getLeftInset();
-    const int right = options.getRightInset();
-    playhead.setBounds (left, 0, juce::jmax (0, getWidth() - left - right), juce::jmax (0, bottom - 11));
-}
-
-void AudioTrackDisplay::raisePlayhead()
-{
-    playhead.toFront (false);
 }
 
 void AudioTrackDisplay::projectChanged (int kind)

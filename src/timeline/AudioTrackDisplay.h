@@ -2,7 +2,6 @@
 #include "model/ProjectChangeListener.h"
 #include "timeline/AudioRowDisplay.h"
 #include "timeline/TrackDisplayBase.h"
-#include "timeline/TrackPlayhead.h"
 
 namespace corvane
 {
@@ -19,17 +18,13 @@ public:
     void addTrack() override;
     bool acceptsDrag (const SourceDetails&) override;
     void dropBelowTracks (const SourceDetails&) override;
-    void layoutPlayhead (int bottom) override;
-    void raisePlayhead() override;
 
     void projectChanged (int kind) override;
 
-    TrackPlayhead& getPlayhead() noexcept { return playhead; }
     AudioRowDisplay* getAudioRow (int index) const { return dynamic_cast<AudioRowDisplay*> (getRow (index)); }
 
 protected:
     TrackEditor& soundEditor;
-    TrackPlayhead playhead;
     ProjectContext& project;
 };
 } // namespace corvane

@@ -10,8 +10,9 @@
 namespace corvane
 {
 TrackDisplayBase::TrackDisplayBase (TrackEditorBase& e, const TrackTabOptions& o)
-    : addTrackButton ("add-track", "Add Track", Icons::plus()), editor (e), options (o)
+    : addTrackButton ("add-track", "Add Track", Icons::plus()), editor (e), options (o), playhead (e)
 {
+    addAndMakeVisible (playhead);
     addTrackButton.setComponentID ("add-track");
 }
 
@@ -48,7 +49,14 @@ void TrackDisplayBase::rebuildRows()
     }
 
     resized();
-    raisePlayhead();
+    playhead.toFront (false);
+}
+
+void TrackDisplayBase::layoutPlayhead (int bottom)
+{
+    const int left = options.getLeftInset();
+    const int right = options.getRightInset();
+    playhead.setBounds (left, 0, juce::jmax (0, getWidth() - left - right), juce::jmax (0, bottom - 11));
 }
 
 int TrackDisplayBase::getTracksBottom() const

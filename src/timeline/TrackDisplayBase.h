@@ -1,5 +1,6 @@
 #pragma once
 #include "timeline/TrackEditorBase.h"
+#include "timeline/TrackPlayhead.h"
 #include "timeline/TrackRowDisplayBase.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -25,8 +26,6 @@ public:
     virtual void addTrack() = 0;
     virtual bool acceptsDrag (const SourceDetails&) { return false; }
     virtual void dropBelowTracks (const SourceDetails&) {}
-    virtual void layoutPlayhead (int /*bottom*/) {}
-    virtual void raisePlayhead() {}
 
     /** Deletes every row and builds one per track, in track order. */
     void rebuildRows();
@@ -39,6 +38,7 @@ public:
     TrackRowDisplayBase* getRow (int index) const noexcept { return rows[index]; }
     TextPillButton& getAddTrackButton() noexcept { return addTrackButton; }
     TrackEditorBase& getEditor() noexcept { return editor; }
+    TrackPlayhead& getPlayhead() noexcept { return playhead; }
 
     void mouseDown (const juce::MouseEvent&) override;
     void paint (juce::Graphics&) override;
@@ -54,6 +54,8 @@ public:
 protected:
     /** Builds the rows through the derived createRow; every derived constructor calls it last. */
     void finishSetup();
+    /** Over the lanes, from the top down to just above the "Add Track" button at bottom. */
+    void layoutPlayhead (int bottom);
 
     /** The rows are children, owned here rather than by the component tree. */
     juce::OwnedArray<TrackRowDisplayBase> rows;
@@ -61,5 +63,6 @@ protected:
     bool dropHighlight = false;
     TrackEditorBase& editor;
     const TrackTabOptions& options;
+    TrackPlayhead playhead;
 };
 } // namespace corvane

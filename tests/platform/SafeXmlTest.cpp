@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace corvane
 {
 namespace
@@ -32,6 +34,38 @@ TEST (SafeXml, RefusesWhatTheParserCannotSurvive)
         EXPECT_FALSE (xml::isSafeToParse (text)) << c.what;
         EXPECT_EQ (xml::parse (juce::String::fromUTF8 (text.data(), (int) text.size())), nullptr) << c.what;
     }
+}
+
+// Well-formed UTF-8 is checked eight ASCII bytes at a time: a bad or cut sequence must be found
+// wherever it stands against those steps, and good sequences must pass there too.
+TEST (SafeXml, Utf8IsCheckedAtEveryOffset)
+{
+    const struct { const char* bytes; bool wellFormed; } sequences[] = {
+        { "\xc3\xa9", true },           // two bytes
+        { "\xe2\x99\xab", true },       // three
+        { "\xf0\x9f\x8e\xb5", true },   // four
+        { "\xc3", false },               // cut at the end of the text
+        { "\xc3(", false },              // no continuation byte
+        { "\x80", false },               // a lone continuation byte
+        { "\xc0\xaf", false },           // overlong
+        { "\xf8\x88\x80\x80\x80", false }, // five bytes
+        { "\xff", false },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        for (int before = 0; before <= 17; ++before)
+        {
+            for (int after : { 0, 1, 9 })
+            {
+                const auto text = std::string ((size_t) before, 'a') + sequence.bytes + std::string ((size_t) after, 'b');
+                EXPECT_EQ (isWellFormedUtf8 (text.data(), text.size()), sequence.wellFormed)
+                    << "sequence " << (&sequence - sequences) << " after " << before << " bytes, " << after << " after it";
+            }
+        }
+    }
+
+    EXPECT_TRUE (isWellFormedUtf8 ("", 0));
 }
 
 TEST (SafeXml, ReadsWhatOurWritersProduce)

@@ -69,20 +69,6 @@ public:
     /** Hands over the draft itself and keeps a copy (same name and pixels, fresh id) as the draft. */
     std::unique_ptr<LightFrame> takeDraftAsFrame();
 
-    struct AddedFrame
-    {
-        LightClip* placement = nullptr;
-        LightTrack* track = nullptr;
-        double cursorTime = 0.0; // where the editor's cursor goes: the end of the new placement
-    };
-
-    /** "Add Frame": places the draft as a new frame at the cursor on the selected track (-1 = none),
-        in the first gap that fits. */
-    AddedFrame addFrame (int selectedTrackIndex, double cursorTime);
-
-    /** "Replace Frame": the draft replaces the frame of the placement at the cursor on the selected track. */
-    bool replaceFrame (int selectedTrackIndex, double cursorTime);
-
     /** "Load Frame": the draft becomes a copy of the frame, on a new generation. */
     bool loadFrame (const LightFrame& frame);
 

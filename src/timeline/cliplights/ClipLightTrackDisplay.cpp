@@ -65,7 +65,7 @@ void ClipLightRowDisplay::projectChanged (int kind)
 
 //==============================================================================
 ClipLightTrackDisplay::ClipLightTrackDisplay (TrackEditor& e, ProjectContext& p, const TrackTabOptions& o)
-    : TrackDisplayBase (e, o), soundEditor (e), project (p), playhead (e)
+    : TrackDisplayBase (e, o), soundEditor (e), project (p)
 {
     editor.getView().setRowHeightFunction ([this] (const TrackBase& track) -> int
     {
@@ -78,7 +78,6 @@ ClipLightTrackDisplay::ClipLightTrackDisplay (TrackEditor& e, ProjectContext& p,
         return options.expandedRowHeight;
     });
 
-    addAndMakeVisible (playhead);
     project.listeners.add (this);
     finishSetup();
 }
@@ -107,18 +106,6 @@ TrackRowDisplayBase* ClipLightTrackDisplay::createRow (TrackBase& track)
 void ClipLightTrackDisplay::addTrack()
 {
     soundEditor.addTrack();
-}
-
-void ClipLightTrackDisplay::layoutPlayhead (int bottom)
-{
-    const int left = options.getLeftInset();
-    const int right = options.getRightInset();
-    playhead.setBounds (left, 0, juce::jmax (0, getWidth() - left - right), juce::jmax (0, bottom - 11));
-}
-
-void ClipLightTrackDisplay::raisePlayhead()
-{
-    playhead.toFront (false);
 }
 
 //==============================================================================

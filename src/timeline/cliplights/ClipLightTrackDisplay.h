@@ -3,7 +3,6 @@
 #include "model/ProjectChangeListener.h"
 #include "timeline/TrackDisplayBase.h"
 #include "timeline/TrackEditor.h"
-#include "timeline/TrackPlayhead.h"
 #include "timeline/TrackRowDisplayBase.h"
 #include "timeline/TrackTabBase.h"
 #include "timeline/cliplights/ClipLightLaneDisplay.h"
@@ -72,8 +71,6 @@ public:
     void addTrack() override;
     bool acceptsDrag (const SourceDetails&) override { return false; }
     void dropBelowTracks (const SourceDetails&) override {}
-    void layoutPlayhead (int bottom) override;
-    void raisePlayhead() override;
 
     void projectChanged (int kind) override;
 
@@ -121,7 +118,6 @@ public:
     void setDragSourceClip (Clip* clip);
     Clip* takeDragSourceClip();
 
-    TrackPlayhead& getPlayhead() noexcept { return playhead; }
     TrackEditor& getSoundEditor() noexcept { return soundEditor; }
     ProjectContext& getProject() noexcept { return project; }
     ClipLightRowDisplay* getLightRow (int index) const { return dynamic_cast<ClipLightRowDisplay*> (getRow (index)); }
@@ -132,7 +128,6 @@ private:
 
     TrackEditor& soundEditor;
     ProjectContext& project;
-    TrackPlayhead playhead;
     std::map<const Track*, ClipLightLayout> layouts;
     Clip* dropClip = nullptr;
     bool dropIsLibrary = false;

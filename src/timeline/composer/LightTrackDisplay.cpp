@@ -5,9 +5,8 @@
 namespace corvane
 {
 LightTrackDisplay::LightTrackDisplay (LightTrackEditor& e, ProjectContext& p, const TrackTabOptions& o)
-    : TrackDisplayBase (e, o), lightEditor (e), project (p), playhead (e)
+    : TrackDisplayBase (e, o), lightEditor (e), project (p)
 {
-    addAndMakeVisible (playhead);
     project.listeners.add (this);
     finishSetup();
 }
@@ -42,18 +41,6 @@ bool LightTrackDisplay::acceptsDrag (const SourceDetails& details)
 void LightTrackDisplay::dropBelowTracks (const SourceDetails&)
 {
     lightEditor.dropOntoNewTrack();
-}
-
-void LightTrackDisplay::layoutPlayhead (int bottom)
-{
-    const int left = options.getLeftInset();
-    const int right = options.getRightInset();
-    playhead.setBounds (left, 0, juce::jmax (0, getWidth() - left - right), juce::jmax (0, bottom - 11));
-}
-
-void LightTrackDisplay::raisePlayhead()
-{
-    playhead.toFront (false);
 }
 
 void LightTrackDisplay::projectChanged (int kind)

@@ -1,7 +1,6 @@
 #pragma once
 #include "model/ProjectChangeListener.h"
 #include "timeline/TrackDisplayBase.h"
-#include "timeline/TrackPlayhead.h"
 #include "timeline/composer/LightRowDisplay.h"
 
 namespace corvane
@@ -19,17 +18,13 @@ public:
     void addTrack() override;
     bool acceptsDrag (const SourceDetails&) override;
     void dropBelowTracks (const SourceDetails&) override;
-    void layoutPlayhead (int bottom) override;
-    void raisePlayhead() override;
 
     void projectChanged (int kind) override;
 
-    TrackPlayhead& getPlayhead() noexcept { return playhead; }
     LightRowDisplay* getLightRow (int index) const { return dynamic_cast<LightRowDisplay*> (getRow (index)); }
 
 private:
     LightTrackEditor& lightEditor;
     ProjectContext& project;
-    TrackPlayhead playhead;
 };
 } // namespace corvane

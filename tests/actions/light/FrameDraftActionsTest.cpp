@@ -31,6 +31,23 @@ struct FrameDraftActionsTest : public ::testing::Test, public test::LightEffectF
     }
 
     LightTrack* track (int index) const { return effect->tracks.getTrack (index); }
+
+    // As the Lights page does it: the painter hands over its draft and keeps painting a copy.
+    LightClip* addDraftAsFrame (LightEffect& target, double start, double length)
+    {
+        auto action = std::make_unique<AddLightFrameAction> (painter->takeDraftAsFrame(), *target.tracks.getTrack (0),
+                                                             start, length, target, project);
+        auto* raw = action.get();
+        return history().perform (std::move (action), "Add Frame") ? raw->getPlacement() : nullptr;
+    }
+
+    bool replaceWithDraft (LightClip& old)
+    {
+        return history().perform (std::make_unique<ReplaceLightFrameAction> (painter->takeDraftAsFrame(), *track (0),
+                                                                            old.start, old.getLength(), *effect,
+                                                                            project, old),
+                                  "Replace Frame");
+    }
     LightFrame* draft() const { return painter->getDraft(); }
     UndoHistory& history() { return project.undoHistory; }
 
@@ -59,15 +76,14 @@ TEST_F (FrameDraftActionsTest, AddFrameNamesByCountOnceAndRedoKeepsTheName)
     const auto before = snapshot();
     takeKinds();
 
-    const auto added = painter->addFrame (0, 1.0);
-    ASSERT_NE (added.placement, nullptr);
+    auto* placement = addDraftAsFrame (*effect, 1.0, 0.2);
+    ASSERT_NE (placement, nullptr);
     EXPECT_EQ (history().getUndoDescription(), "Add Frame");
     EXPECT_EQ (takeKinds(), kindsOf ({ K::lightEffectChanged }));
     auto* frame = effect->frames.getLast();
     EXPECT_EQ (frame->name, "Frame 4");
-    EXPECT_EQ (added.placement->placement.content, frame);
+    EXPECT_EQ (placement->placement.content, frame);
     EXPECT_EQ (frame->pixels.size(), 1);
-    EXPECT_DOUBLE_EQ (added.cursorTime, 1.2);
     EXPECT_NE (draft(), frame) << "the painter keeps painting a copy";
     EXPECT_NE (draft()->id, frame->id);
     EXPECT_EQ (draft()->pixels, frame->pixels);
@@ -113,11 +129,11 @@ TEST_F (FrameDraftActionsTest, PlacedFramesAreNamedByTheCountTheyJoin)
             track (0)->createClip (effect->frames.getLast(), 0.0, 1.0);
             if (c.lastFrameUsedTwice)
                 track (0)->createClip (effect->frames.getLast(), 2.0, 1.0);
-            ASSERT_TRUE (painter->replaceFrame (0, 0.5));
+            ASSERT_TRUE (replaceWithDraft (*track (0)->findClipAt (0.5)));
         }
         else
         {
-            ASSERT_NE (painter->addFrame (0, 0.0).placement, nullptr);
+            ASSERT_NE (addDraftAsFrame (*effect, 0.0, 0.2), nullptr);
         }
 
         EXPECT_EQ (effect->frames.getLast()->name, c.expected);
@@ -135,62 +151,12 @@ TEST_F (FrameDraftActionsTest, EditingASubEffectMakesItsParentsBakesStale)
 
     painter->setEditedEffect (sub);
     draft()->setPixel (1, 1, sub->palette[0].slotId, false);
-    ASSERT_NE (painter->addFrame (0, 0.0).placement, nullptr);
+    ASSERT_NE (addDraftAsFrame (*sub, 0.0, 0.2), nullptr);
 
     EXPECT_GT (parent->getDeepVersion(), bakedAt);
     EXPECT_TRUE (parent->originId.isNull()) << "an edited copy is no longer its origin";
     placed->placement.refreshBake();
     EXPECT_GT (placed->placement.bakedVersion, bakedAt);
-}
-
-// Where "Add Frame" puts the draft on the selected track, from the cursor.
-TEST_F (FrameDraftActionsTest, AddFrameFindsTheFirstGapFromTheCursor)
-{
-    struct Existing { double start, length; bool isFrame; };
-    struct Case { const char* label; std::vector<Existing> existing; int selected; double cursor; double start, length; };
-
-    const Case cases[] = {
-        { "no selection starts at 0",            {},                                  -1, 5.0,  0.0,  0.2 },
-        { "inside a frame takes its length",     { { 1.0, 0.5, true } },               0, 1.2,  1.5,  0.5 },
-        { "after a frame takes its length",      { { 1.0, 0.5, true } },               0, 2.0,  2.0,  0.5 },
-        { "after an effect uses the default",    { { 1.0, 0.5, false } },              0, 2.0,  2.0,  0.2 },
-        { "shrinks to the gap before the next",  { { 2.1, 1.0, true } },               0, 2.0,  2.0,  0.1 },
-        { "a tiny gap is skipped",               { { 2.0005, 1.0, false } },           0, 2.0,  3.0005, 0.2 },
-        { "past back-to-back placements",        { { 0.0, 1.0, true }, { 1.0, 1.0, false } }, 0, 0.5, 2.0, 1.0 },
-    };
-
-    auto* shown = addEffect ("Shown");
-
-    for (const auto& c : cases)
-    {
-        SCOPED_TRACE (c.label);
-        track (0)->clips.clear();
-        effect->frames.clear();
-
-        for (const auto& e : c.existing)
-            track (0)->createClip (e.isFrame ? (LightClipContent*) addFrame (*effect, "F") : shown, e.start, e.length);
-
-        const auto added = painter->addFrame (c.selected, c.cursor);
-        ASSERT_NE (added.placement, nullptr);
-        EXPECT_EQ (added.track, track (0));
-        EXPECT_NEAR (added.placement->start, c.start, 1e-9);
-        EXPECT_NEAR (added.placement->getLength(), c.length, 1e-9);
-    }
-}
-
-TEST_F (FrameDraftActionsTest, AddFrameToAnEffectWithoutTracksAddsOneInTheSameStep)
-{
-    effect->tracks.tracks.clear();
-    const auto before = snapshot();
-
-    const auto added = painter->addFrame (-1, 0.0);
-    ASSERT_NE (added.placement, nullptr);
-    EXPECT_EQ (effect->tracks.getNumTracks(), 1);
-
-    ASSERT_TRUE (history().undo());
-    EXPECT_EQ (snapshot(), before);
-    EXPECT_EQ (effect->tracks.getNumTracks(), 0);
-    EXPECT_FALSE (history().canUndo());
 }
 
 TEST_F (FrameDraftActionsTest, ReplaceFrameTakesOutAFrameNothingElseShows)
@@ -204,7 +170,7 @@ TEST_F (FrameDraftActionsTest, ReplaceFrameTakesOutAFrameNothingElseShows)
     settle();
     const auto before = snapshot();
 
-    ASSERT_TRUE (painter->replaceFrame (0, 1.2));
+    ASSERT_TRUE (replaceWithDraft (*onlyUse));
     EXPECT_EQ (history().getUndoDescription(), "Replace Frame");
     EXPECT_EQ (effect->frames.indexOf (third), -1);
     EXPECT_EQ (effect->frames.getLast()->name, "Frame 3") << "named after the old frame left";
@@ -222,12 +188,9 @@ TEST_F (FrameDraftActionsTest, ReplaceFrameTakesOutAFrameNothingElseShows)
     ASSERT_TRUE (history().redo());
     EXPECT_EQ (snapshot(), after);
 
-    ASSERT_TRUE (painter->replaceFrame (0, 4.2));
+    ASSERT_TRUE (replaceWithDraft (*sharedUse));
     EXPECT_NE (effect->frames.indexOf (second), -1) << "still shown elsewhere";
     EXPECT_EQ (track (0)->clips.indexOf (sharedUse), -1);
-
-    EXPECT_FALSE (painter->replaceFrame (0, 9.0));
-    EXPECT_FALSE (painter->replaceFrame (-1, 1.2));
 }
 
 TEST_F (FrameDraftActionsTest, ReplacingTheOnlyPlacementOfASubEffectTakesItOut)
