@@ -204,9 +204,9 @@ void LightsTab::setComposerReadOnly (bool readOnly)
     composer.showEffect (shown);
 }
 
-void LightsTab::showInComposer (LightEffect* effect)
+void LightsTab::showInComposer (LightEffect* shown)
 {
-    composer.showEffect (effect);
+    composer.showEffect (shown);
 }
 
 LightTrackEditor* LightsTab::getComposerEditor()
@@ -300,9 +300,9 @@ LightEffect* LightsTab::getPainterEffect()
     return painter.getEffect();
 }
 
-void LightsTab::setPainterEffect (LightEffect* effect)
+void LightsTab::setPainterEffect (LightEffect* edited)
 {
-    painter.setEffect (effect);
+    painter.setEffect (edited);
 }
 
 void LightsTab::setPainterLocked (bool locked)
@@ -343,9 +343,9 @@ void LightsTab::setPainterOnDevice (bool onDevice)
     painter.setShowingOnDevice (onDevice);
 }
 
-void LightsTab::showInLibrary (LightEffect& effect)
+void LightsTab::showInLibrary (LightEffect& shown)
 {
-    library.showEffect (&effect);
+    library.showEffect (&shown);
 }
 
 TrackEditorBase* LightsTab::getClipLightEditor()

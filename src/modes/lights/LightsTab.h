@@ -47,9 +47,9 @@ public:
     using ClipSelectionWatcher = LightsPageController::ClipSelectionWatcher;
     using ProjectWatcher = LightsPageController::ProjectWatcher;
 
-    void openEffect (LightEffect* effect) { controller.openEffect (effect); }
-    void openChildEffect (LightEffect* effect) { controller.openChildEffect (effect); }
-    void openRootEffect (LightEffect* effect) { controller.openRootEffect (effect); }
+    void openEffect (LightEffect* toOpen) { controller.openEffect (toOpen); }
+    void openChildEffect (LightEffect* toOpen) { controller.openChildEffect (toOpen); }
+    void openRootEffect (LightEffect* toOpen) { controller.openRootEffect (toOpen); }
     void goBackTo (int index) { controller.goBackTo (index); }
     LightEffect* getCurrentEffect() const noexcept { return controller.getCurrentEffect(); }
 

@@ -208,18 +208,18 @@ LightTrackTabArea::~LightTrackTabArea()
     tab.reset();
 }
 
-void LightTrackTabArea::showEffect (LightEffect* effect)
+void LightTrackTabArea::showEffect (LightEffect* shown)
 {
-    if (effect == openEffect && (effect == nullptr) == (tab == nullptr))
+    if (shown == openEffect && (shown == nullptr) == (tab == nullptr))
         return;
 
-    openEffect = effect;
-    titleBar.setEffect (effect);
-    titleBar.setVisible (effect != nullptr);
+    openEffect = shown;
+    titleBar.setEffect (shown);
+    titleBar.setVisible (shown != nullptr);
 
-    if (effect != nullptr)
+    if (shown != nullptr)
     {
-        auto newTab = std::make_unique<LightTrackTab> (*effect, project, payload);
+        auto newTab = std::make_unique<LightTrackTab> (*shown, project, payload);
 
         if (readOnly)
             newTab->setReadOnly (true);
@@ -236,7 +236,7 @@ void LightTrackTabArea::showEffect (LightEffect* effect)
         tab.reset();
     }
 
-    createButton.setVisible (effect == nullptr && ! readOnly);
+    createButton.setVisible (shown == nullptr && ! readOnly);
     resized();
     repaint();
 }
