@@ -2,6 +2,7 @@
 #include "files/LightContentCollection.h"
 #include "files/LightTestEffects.h"
 #include "model/ModelIds.h"
+#include "support/TestSupport.h"
 
 #include "effectgen/EffectLibraryGenerator.h"
 
@@ -435,16 +436,6 @@ TEST_F (BuiltInEffectLibrary, ResourceIsWhatTheGeneratorDrawsToday)
 //==============================================================================
 namespace
 {
-    juce::MemoryBlock gzipText (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        {
-            juce::GZIPCompressorOutputStream zip (out, 9, 31);
-            zip.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        }
-        return out.getMemoryBlock();
-    }
-
     juce::ValueTree throughFrameworkParser (const juce::String& text)
     {
         if (auto xml = juce::parseXML (text))
@@ -494,7 +485,7 @@ TEST (BuiltInEffectLibraryText, EveryTextReadsAsTheFrameworksParserReadsIt)
     for (const auto* text : texts)
     {
         const juce::String xml = juce::CharPointer_UTF8 (text);
-        const auto bytes = gzipText (xml);
+        const auto bytes = test::gzipText (xml);
         const auto tree = parseBuiltInEffectsData (bytes.getData(), bytes.getSize());
         const auto expected = throughFrameworkParser (xml);
         EXPECT_EQ (tree.isValid(), expected.isValid()) << text;

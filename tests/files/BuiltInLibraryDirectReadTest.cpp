@@ -4,6 +4,7 @@
 #include "files/ProjectMigration.h"
 #include "model/LightEffect.h"
 #include "model/ModelIds.h"
+#include "support/TestSupport.h"
 
 #include <BinaryData.h>
 #include <gtest/gtest.h>
@@ -15,16 +16,6 @@ namespace corvane
 {
 namespace
 {
-    juce::MemoryBlock gzipOf (const juce::String& text)
-    {
-        juce::MemoryOutputStream out;
-        {
-            juce::GZIPCompressorOutputStream zip (out, 9, 31);
-            zip.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
-        }
-        return out.getMemoryBlock();
-    }
-
     // Colour variants take new random ids: each id becomes the number of its first appearance,
     // so two texts match when they are the same up to a consistent renaming of ids.
     std::string withNumberedIds (const juce::String& xml)
@@ -258,12 +249,12 @@ TEST (BuiltInLibraryDirectRead, UnusualLibrariesReadAsThroughTheValueTree)
     // no number counts as 0, no version as 1, and a newer one gives only "Tags".
     for (const auto* version : { "13", "14", "abc", "1", "15" })
     {
-        const auto bytes = gzipOf (smallLibrary (version));
+        const auto bytes = test::gzipText (smallLibrary (version));
         expectSameAsThroughTree (bytes.getData(), bytes.getSize(), juce::String ("version ") + version);
     }
 
     auto noVersion = smallLibrary ("13").replace ("<LightEffects version=\"13\">", "<LightEffects>");
-    const auto bytes = gzipOf (noVersion);
+    const auto bytes = test::gzipText (noVersion);
     expectSameAsThroughTree (bytes.getData(), bytes.getSize(), "no version");
 
     LightEffectCollection direct;
@@ -273,7 +264,7 @@ TEST (BuiltInLibraryDirectRead, UnusualLibrariesReadAsThroughTheValueTree)
 
 TEST (BuiltInLibraryDirectRead, DamagedBytesGiveWhatTheValueTreeRouteGives)
 {
-    const auto good = gzipOf (smallLibrary ("13"));
+    const auto good = test::gzipText (smallLibrary ("13"));
     auto flipped = good;
     static_cast<char*> (flipped.getData())[40] ^= 0x10;
 
@@ -296,7 +287,7 @@ TEST (BuiltInLibraryDirectRead, DamagedBytesGiveWhatTheValueTreeRouteGives)
 
     for (int i = 0; i < (int) std::size (texts); ++i)
     {
-        const auto bytes = gzipOf (texts[i]);
+        const auto bytes = test::gzipText (texts[i]);
 
         expectSameAsThroughTree (bytes.getData(), bytes.getSize(), "text " + juce::String (i));
     }

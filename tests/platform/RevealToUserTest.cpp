@@ -72,7 +72,9 @@ TEST_F (RevealToUserTest, TheOpenerGetsTheFolderWithoutAShellAndItsFailureIsRepo
         EXPECT_EQ (test::countZombieChildren(), zombiesBefore) << "the opener was waited for";
 
         if (c.started)
+        {
             EXPECT_EQ (tempFolder.getChildFile (c.opener + ".arg").loadFileAsString(), folder.getFullPathName());
+        }
     }
 
     // A missing file is reported as not shown, and nothing is started.

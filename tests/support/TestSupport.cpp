@@ -33,6 +33,16 @@ juce::Image paintComponent (juce::Component& component, float scale)
     return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
 }
 
+juce::MemoryBlock gzipText (const juce::String& text)
+{
+    juce::MemoryOutputStream out;
+    {
+        juce::GZIPCompressorOutputStream zip (out, 9, 31);
+        zip.write (text.toRawUTF8(), text.getNumBytesAsUTF8());
+    }
+    return out.getMemoryBlock();
+}
+
 bool saveImageAsPng (const juce::Image& image, const juce::File& file)
 {
     file.deleteFile();

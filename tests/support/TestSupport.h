@@ -23,6 +23,9 @@ juce::Image paintComponent (juce::Component& component, float scale = 1.0f);
 /** Saves an image as PNG; returns false when it could not be written. */
 bool saveImageAsPng (const juce::Image& image, const juce::File& file);
 
+/** The text gzipped as the built-in library resource is stored. */
+juce::MemoryBlock gzipText (const juce::String& text);
+
 /** A temporary folder for one test that also stands in for the application data folder. */
 class TempFolderTest : public ::testing::Test
 {

@@ -116,11 +116,24 @@ TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
     const int to = playhead.getLineX();
     EXPECT_TRUE (juce::Rectangle<int> (180 + to - 6 - 4, 0, 6 + 8, 336).contains (painted)) << painted.toString();
 
-    // Stopping repaints the whole playhead once.
-    recorder.reset();
-    playhead.setShown (false);
-    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
-    test::pumpMessages (30);
+    // Stopping repaints the whole playhead once; tried again after a late expose, as above.
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        if (attempt > 0)
+        {
+            recorder.reset();
+            playhead.setShown (true);
+            ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+            test::pumpMessages (30);
+        }
+
+        recorder.reset();
+        playhead.setShown (false);
+        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+        test::pumpMessages (30);
+        if (recorder.painted == playhead.getBounds())
+            break;
+    }
     EXPECT_EQ (recorder.painted, playhead.getBounds());
 
     window.removeFromDesktop();
