@@ -47,6 +47,13 @@ struct ButtonRecorder : LaunchpadDevice::Listener
     std::vector<LaunchpadButtonEvent> events;
 };
 
+/** Takes the device off a test's manager when the test ends, before the manager goes. */
+struct DetachOnExit
+{
+    LaunchpadDevice& device;
+    ~DetachOnExit() { device.attach (nullptr); }
+};
+
 /** The in-memory ports and an app-data folder of our own; the manager is made by the test. */
 class LaunchpadRigTest : public TempFolderTest
 {

@@ -254,11 +254,7 @@ TEST_F (WholeCoverEndToEndTest, AWholeCoverIsMadeSavedReopenedPlayedAndRecorded)
     midi::InMemoryMidiBackend backend;
     LaunchpadSimulator pad (backend, LaunchpadModelTypes::mk2, false);
     LaunchpadDeviceManager manager (backend, LaunchpadDeviceManager::ProbeTimer::manual);
-    struct DetachOnExit
-    {
-        LaunchpadDevice& device;
-        ~DetachOnExit() { device.attach (nullptr); }
-    } detachOnExit { project.launchpad.getDevice() };
+    DetachOnExit detachOnExit { project.launchpad.getDevice() };
 
     project.playHelperCorrectionMs = 50.0;
     PressWatch pressWatch { counter };

@@ -63,11 +63,7 @@ TEST_F (LightsEndToEndTest, AnEffectPaintedOnTheLaunchpadPlaysOnTheClipsPad)
     midi::InMemoryMidiBackend backend;
     LaunchpadSimulator pad (backend, LaunchpadModelTypes::mk2, false);
     LaunchpadDeviceManager manager (backend, LaunchpadDeviceManager::ProbeTimer::manual);
-    struct DetachOnExit
-    {
-        LaunchpadDevice& device;
-        ~DetachOnExit() { device.attach (nullptr); }
-    } detachOnExit { project.launchpad.getDevice() };
+    DetachOnExit detachOnExit { project.launchpad.getDevice() };
     project.launchpad.getDevice().attach (&manager);
     finishScan (manager);
     ASSERT_TRUE (project.launchpad.getDevice().hasModel());
