@@ -7,4 +7,5 @@ set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAs
                      "DialogRepaintScreenshotTest.AClosedFileChooserLeavesTheScreenAsItWas" PROPERTIES RUN_SERIAL TRUE)
 # Keyboard focus in real windows: without a window manager another test's window can take it.
 set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBrowser"
-                     "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage" PROPERTIES RUN_SERIAL TRUE)
+                     "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage"
+                     "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses" PROPERTIES RUN_SERIAL TRUE)

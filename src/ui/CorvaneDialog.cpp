@@ -1,6 +1,7 @@
 #include "ui/CorvaneDialog.h"
 
 #include "ui/Buttons.h"
+#include "ui/DialogFocus.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
@@ -80,24 +81,6 @@ CorvaneDialog::CorvaneDialog (Options optionsToUse)
 
 CorvaneDialog::~CorvaneDialog() = default;
 
-namespace
-{
-// The window a dialog belongs to: the active one, else the front one shown; null for none.
-juce::Component* findOwnerWindow()
-{
-    if (auto* active = juce::TopLevelWindow::getActiveTopLevelWindow())
-        return active;
-
-    // A bare X server has no window manager to make a window active: take the front one shown.
-    for (int i = juce::Desktop::getInstance().getNumComponents(); --i >= 0;)
-        if (auto* window = dynamic_cast<juce::TopLevelWindow*> (juce::Desktop::getInstance().getComponent (i)))
-            if (window->isShowing())
-                return window;
-
-    return nullptr;
-}
-} // namespace
-
 void repaintDesktopWindows()
 {
     auto& desktop = juce::Desktop::getInstance();
@@ -120,7 +103,7 @@ int CorvaneDialog::getButtonWidth (int index) const
 void CorvaneDialog::show (Options options)
 {
     auto* dialog = new CorvaneDialog (std::move (options));
-    auto* window = findOwnerWindow();
+    auto* window = findDialogOwnerWindow();
 
     // Without a compositor a window of its own cannot be see-through: the shadow margin would be
     // black, and a bare X server leaves what it covered unpainted once it closes. There the dialog
@@ -175,6 +158,7 @@ void CorvaneDialog::choose (int index)
     // never runs inside the click and may safely show another dialog.
     setVisible (false);
     exitModalState (0);
+    focusReturn.restore();
 
     if (callback)
         juce::MessageManager::callAsync (std::move (callback));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/DialogFocus.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -71,6 +73,8 @@ public:
 
 private:
     Options options;
+    // Noted when the dialog is made, before it takes the focus.
+    KeyboardFocusReturn focusReturn;
     std::vector<std::unique_ptr<juce::Button>> buttons;
     std::vector<int> buttonWidths;
     juce::TextLayout messageLayout;

@@ -9,6 +9,7 @@
 #include "model/ProjectContext.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
+#include "ui/DialogFocus.h"
 
 namespace corvane
 {
@@ -600,19 +601,16 @@ void AppController::showSaveFailed (const juce::File& file)
 //==============================================================================
 void AppController::launchDefaultChooser (const ChooserRequest& request, std::function<void (const juce::File&)> onResult)
 {
-    fileChooser = request.saving ? makeSaveProjectChooser (request.initialFile)
-                                 : makeOpenProjectChooser (request.initialFile);
+    auto chooser = request.saving ? makeSaveProjectChooser (request.initialFile)
+                                  : makeOpenProjectChooser (request.initialFile);
 
     const int flags = request.saving
         ? juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
               | juce::FileBrowserComponent::warnAboutOverwriting
         : juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles;
 
-    fileChooser->launchAsync (flags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
-    {
-        repaintDesktopWindows();
-        onResult (chooser.getResult());
-    });
+    launchFileChooser (fileChooser, std::move (chooser), flags,
+                       [onResult = std::move (onResult)] (const juce::FileChooser& ended) { onResult (ended.getResult()); });
 }
 
 } // namespace corvane

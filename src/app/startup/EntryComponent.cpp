@@ -2,7 +2,7 @@
 
 #include "app/AppIcon.h"
 #include "platform/Platform.h"
-#include "ui/CorvaneDialog.h"
+#include "ui/DialogFocus.h"
 #include "ui/Theme.h"
 
 namespace corvane
@@ -144,15 +144,15 @@ void EntryComponent::launchOpenChooser (const juce::String& title, const juce::S
                                         std::function<void (const juce::File&)> onResult)
 {
     const auto music = platform::getMusicFolder();
-    fileChooser = std::make_unique<juce::FileChooser> (title, music.isDirectory() ? music : juce::File(), patterns);
-    fileChooser->launchAsync (juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
-                              [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
-                              {
-                                  repaintDesktopWindows();
-                                  const auto result = chooser.getResult();
-                                  if (result.getFullPathName().isNotEmpty() && result.existsAsFile())
-                                      onResult (result);
-                              });
+    launchFileChooser (fileChooser,
+                       std::make_unique<juce::FileChooser> (title, music.isDirectory() ? music : juce::File(), patterns),
+                       juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                       [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
+                       {
+                           const auto result = chooser.getResult();
+                           if (result.getFullPathName().isNotEmpty() && result.existsAsFile())
+                               onResult (result);
+                       });
 }
 
 void EntryComponent::splashFinished()

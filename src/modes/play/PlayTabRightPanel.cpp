@@ -2,6 +2,7 @@
 
 #include "engine/SoundClipPlayer.h"
 #include "platform/FileIo.h"
+#include "ui/DialogFocus.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
@@ -62,14 +63,11 @@ PlayTabRightPanel::PlayTabRightPanel (SoundClipPlayer* p)
     launchSaveChooser = [this] (const juce::String& title, const juce::File& initial, const juce::String& pattern,
                                 std::function<void (const juce::File&)> onResult)
     {
-        fileChooser = std::make_unique<juce::FileChooser> (title, initial, pattern);
         const auto chooserFlags = juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles
                          | juce::FileBrowserComponent::warnAboutOverwriting;
 
-        fileChooser->launchAsync (chooserFlags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
-        {
-            onResult (chooser.getResult());
-        });
+        launchFileChooser (fileChooser, std::make_unique<juce::FileChooser> (title, initial, pattern), chooserFlags,
+                           [onResult = std::move (onResult)] (const juce::FileChooser& chooser) { onResult (chooser.getResult()); });
     };
 
     state = ready;
@@ -276,6 +274,12 @@ bool PlayTabRightPanel::writeRecording (const juce::File& target, const juce::Me
     }
 
     return false;
+}
+
+int PlayTabRightPanel::getMinimumWidth() const
+{
+    // The pause, save and cancel buttons span 174 pixels around the centre.
+    return juce::jmax (174, (int) std::ceil (getTextWidth (makeUiFont (1, 24.0f), "Recording"))) + 24;
 }
 
 void PlayTabRightPanel::resized()

@@ -1,6 +1,6 @@
 #include "modes/lights/library/LibraryFileChooser.h"
 
-#include "ui/CorvaneDialog.h"
+#include "ui/DialogFocus.h"
 
 namespace corvane
 {
@@ -28,12 +28,9 @@ LibraryChooserRequest makeOtherSongChooser (const juce::File& startFolder)
 void launchLibraryChooser (std::unique_ptr<juce::FileChooser>& holder, const LibraryChooserRequest& request,
                            std::function<void (const juce::Array<juce::File>&)> onResult)
 {
-    holder = std::make_unique<juce::FileChooser> (request.title, request.start, request.pattern);
-    holder->launchAsync (request.flags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
+    launchFileChooser (holder, std::make_unique<juce::FileChooser> (request.title, request.start, request.pattern),
+                       request.flags, [onResult = std::move (onResult)] (const juce::FileChooser& chooser)
     {
-        // Without a compositor the dialog's picture stays on what it covered.
-        repaintDesktopWindows();
-
         juce::Array<juce::File> chosen;
         for (const auto& file : chooser.getResults())
             if (file != juce::File())

@@ -1,0 +1,171 @@
+#include "app/mainwindow/MainComponent.h"
+#include "app/startup/AppWindows.h"
+#include "model/ProjectContext.h"
+#include "modes/play/PlayTab.h"
+#include "support/TestSupport.h"
+#include "ui/CorvaneDialog.h"
+#include "ui/DialogFocus.h"
+
+namespace corvane
+{
+namespace
+{
+
+// The main window in a real X window: once a dialog or a file chooser closes, the window has the
+// keyboard focus again and its keys reach the key map (Ctrl+S saves) without a click first.
+class DialogFocusWindowTest : public test::TempFolderTest
+{
+protected:
+    void TearDown() override
+    {
+        chooser.reset();
+        main.reset();
+        project.reset();
+        test::TempFolderTest::TearDown();
+    }
+
+    void showMain()
+    {
+        project = std::make_unique<ProjectContext>();
+        main = std::make_unique<MainWindow> ("Corvane", *project);
+        main->getMainComponent()->onSave = [this] { ++saves; };
+        main->getMainComponent()->switchMode (4);
+        main->toFront (true);
+        test::pumpMessages (200);
+    }
+
+    // Ctrl+S as the window's peer receives it from X, which hands keys to the focused window.
+    bool ctrlSSaves()
+    {
+        auto* peer = main->getPeer();
+        if (peer == nullptr || ! peer->isFocused())
+            return false;
+
+        const auto before = saves;
+        peer->handleKeyPress (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0));
+        return test::pumpUntil ([&] { return saves > before; }, 1000);
+    }
+
+    static juce::FileChooserDialogBox* findChooserBox()
+    {
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Desktop::getInstance().getComponent (i)))
+                return box;
+        return nullptr;
+    }
+
+    static CorvaneDialog* findDialog()
+    {
+        std::function<CorvaneDialog* (juce::Component&)> find = [&find] (juce::Component& c) -> CorvaneDialog*
+        {
+            if (auto* d = dynamic_cast<CorvaneDialog*> (&c))
+                return d;
+            for (auto* child : c.getChildren())
+                if (auto* d = find (*child))
+                    return d;
+            return nullptr;
+        };
+
+        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+            if (auto* d = find (*juce::Desktop::getInstance().getComponent (i)))
+                return d;
+        return nullptr;
+    }
+
+    PlayTabRightPanel& recordingPanel()
+    {
+        return dynamic_cast<PlayTab*> (main->getMainComponent()->getPage (4))->getLaunchpadTab().getRightPanel();
+    }
+
+    std::unique_ptr<ProjectContext> project;
+    std::unique_ptr<MainWindow> main;
+    std::unique_ptr<juce::FileChooser> chooser;
+    int saves = 0;
+};
+
+TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAgainOnceADialogOrChooserCloses)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own chooser would open instead of the framework's";
+    showMain();
+
+    main->getMainComponent()->grabKeyboardFocus();
+    ASSERT_TRUE (ctrlSSaves()) << "before any dialog";
+
+    // Each case opens something over the window, closes it as the user would and reports whether it
+    // ran; a framework chooser that the system replaced with its own cannot be closed here.
+    struct Case
+    {
+        const char* name;
+        std::function<bool()> openAndClose;
+    };
+
+    auto closeChooser = [] (const bool& finished)
+    {
+        if (! test::pumpUntil ([] { return findChooserBox() != nullptr; }, 3000))
+            return false;
+        test::pumpMessages (50);
+        findChooserBox()->exitModalState (0);
+        return test::pumpUntil ([&] { return finished; });
+    };
+
+    const Case cases[] = {
+        { "the Save Recording chooser", [&]
+          {
+              bool finished = false;
+              recordingPanel().launchSaveChooser ("Save Recording", tempFolder.getChildFile ("recording.wav"), "*.wav",
+                                                  [&finished] (const juce::File&) { finished = true; });
+              return closeChooser (finished);
+          } },
+        { "a project chooser", [&]
+          {
+              bool finished = false;
+              launchFileChooser (chooser, makeOpenProjectChooser (tempFolder),
+                                 juce::FileBrowserComponent::openMode | juce::FileBrowserComponent::canSelectFiles,
+                                 [&finished] (const juce::FileChooser&) { finished = true; });
+              return closeChooser (finished);
+          } },
+        { "a message", []
+          {
+              CorvaneDialog::showMessage ("Save Failed", "The recording could not be saved.");
+              test::pumpMessages (50);
+              auto* dialog = findDialog();
+              if (dialog == nullptr || ! dialog->hasKeyboardFocus (true))
+                  return false;
+              dialog->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+              return test::pumpUntil ([] { return findDialog() == nullptr; });
+          } },
+        { "a question whose asker was hidden meanwhile", [&]
+          {
+              auto& stop = dynamic_cast<PlayTab*> (main->getMainComponent()->getPage (4))->getLaunchpadTab().getLeftPanel().stopAllButton;
+              stop.grabKeyboardFocus();
+              CorvaneDialog::show (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Replace File?", "Replace it?")
+                                                  .withPrimaryButton ("Replace", {}).withDismissButton ("Cancel")));
+              test::pumpMessages (50);
+              stop.setVisible (false);
+              auto* dialog = findDialog();
+              if (dialog == nullptr)
+                  return false;
+              dialog->choose (1);
+              const auto closed = test::pumpUntil ([] { return findDialog() == nullptr; });
+              stop.setVisible (true);
+              return closed;
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        if (! c.openAndClose())
+        {
+            ADD_FAILURE() << c.name << " did not open and close";
+            continue;
+        }
+
+        test::pumpMessages (50);
+        EXPECT_TRUE (ctrlSSaves()) << "after " << c.name;
+    }
+}
+
+} // namespace
+} // namespace corvane
