@@ -4,6 +4,7 @@
 #include "model/ProjectContext.h"
 
 #include "app/mainwindow/MainComponent.h"
+#include "platform/WindowHints.h"
 
 namespace corvane
 {
@@ -24,6 +25,54 @@ namespace
     {
         if (auto image = getAppIconSourceImage(); image.isValid())
             window.setIcon (image);
+    }
+
+    // The user area (without panels and task bars) of the display a new window opens on; empty
+    // without a display.
+    juce::Rectangle<int> userAreaForNewWindow()
+    {
+        if (auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay())
+            return display->userArea;
+        return {};
+    }
+
+    // What the window manager reads when the window is first shown: its place, its size limits (a
+    // fixed size for a window that cannot be resized) and, before that first showing only, whether
+    // it opens maximised. JUCE keeps only the place and size whenever it moves the window itself.
+    void writeHints (juce::ResizableWindow& window, bool maximised)
+    {
+        if (auto* peer = window.getPeer())
+        {
+            const auto& displays = juce::Desktop::getInstance().getDisplays();
+            const auto bounds = displays.logicalToPhysical (window.getBounds());
+
+            platform::WindowHints hints;
+            hints.x = bounds.getX();
+            hints.y = bounds.getY();
+            hints.width = bounds.getWidth();
+            hints.height = bounds.getHeight();
+            hints.maximised = maximised;
+
+            if (auto* limits = window.getConstrainer(); limits != nullptr && window.isResizable())
+            {
+                const auto scale = (double) bounds.getWidth() / juce::jmax (1, window.getWidth());
+                hints.minWidth = juce::roundToInt (limits->getMinimumWidth() * scale);
+                hints.minHeight = juce::roundToInt (limits->getMinimumHeight() * scale);
+            }
+            else if (! window.isResizable())
+            {
+                hints.minWidth = hints.maxWidth = hints.width;
+                hints.minHeight = hints.maxHeight = hints.height;
+            }
+
+            platform::setInitialWindowHints (peer->getNativeHandle(), hints);
+        }
+    }
+
+    void showWithHints (juce::ResizableWindow& window, bool maximised)
+    {
+        writeHints (window, maximised);
+        window.setVisible (true);
     }
 }
 
@@ -77,10 +126,22 @@ MainWindow::MainWindow (const juce::String& title, ProjectContext& project)
     setWindowIcon (*this);
     setUsingNativeTitleBar (true);
     setResizable (true, true);
+    setResizeLimits (minimumWidth, minimumHeight, 0x3fffffff, 0x3fffffff);
+    // Focus given to the window goes on to the main component, where the key map listens.
+    setWantsKeyboardFocus (false);
     setContentOwned (new UIScaledContent (std::move (component)), true);
-    setSize (800, 600);
+
+    // The restored size in the middle of the screen, with that size as the smallest and the
+    // maximised state set, so that a window manager shows it maximised from the first frame and
+    // restores it to 800 x 600. Without a window manager nothing would maximise it: it fills the
+    // screen's user area itself.
+    centreWithSize (minimumWidth, minimumHeight);
+    if (const auto area = userAreaForNewWindow(); ! area.isEmpty() && ! platform::hasWindowManager())
+        setBounds (area);
+
+    showWithHints (*this, true);
     setFullScreen (true);
-    setVisible (true);
+    writeHints (*this, false);
 }
 
 MainWindow::~MainWindow()
@@ -126,8 +187,8 @@ EntryWindow::EntryWindow (const juce::String& title, bool showIntro)
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentNonOwned (&entryComponent, true);
-    centreWithSize (860, 560);
-    setVisible (true);
+    centreWithSize (width, height);
+    showWithHints (*this, false);
 }
 
 EntryWindow::~EntryWindow()
@@ -167,8 +228,8 @@ SplashWindow::SplashWindow (const juce::String& title)
     setUsingNativeTitleBar (true);
     setResizable (false, false);
     setContentNonOwned (&splash, true);
-    centreWithSize (860, 560);
-    setVisible (true);
+    centreWithSize (EntryWindow::width, EntryWindow::height);
+    showWithHints (*this, false);
 }
 
 SplashWindow::~SplashWindow()

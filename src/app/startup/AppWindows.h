@@ -46,6 +46,10 @@ private:
 class MainWindow : public juce::DocumentWindow
 {
 public:
+    /** The restored size, which is also the smallest: every page is laid out to read well there. */
+    static constexpr int minimumWidth = 800;
+    static constexpr int minimumHeight = 600;
+
     MainWindow (const juce::String& title, ProjectContext& project);
     ~MainWindow() override;
 
@@ -75,6 +79,9 @@ private:
 class EntryWindow : public juce::DocumentWindow
 {
 public:
+    static constexpr int width = 860;
+    static constexpr int height = 560;
+
     EntryWindow (const juce::String& title, bool showIntro);
     ~EntryWindow() override;
 
