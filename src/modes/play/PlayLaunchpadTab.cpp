@@ -286,7 +286,9 @@ void PlayLaunchpadTab::resized()
     const int W = getWidth();
     const int H = getHeight();
 
-    auto side = juce::jmin (H - 44, W);
+    // The mirror gives way before the side panels get too narrow for their texts.
+    const auto sideWidth = juce::jmax (leftPanel.getMinimumWidth(), rightPanel.getMinimumWidth());
+    auto side = juce::jmin (H - 44, W, juce::jmax (W - 2 * sideWidth, W / 3));
     if (side < 1)
         side = 0;
 

@@ -5,6 +5,7 @@
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace corvane
@@ -225,6 +226,26 @@ PlayTabLeftPanel::HelpLevel PlayTabLeftPanel::getHelpLevel (double ms)
     return { "Very easy", juce::Colour (0xff5b8def) };
 }
 
+int PlayTabLeftPanel::getMinimumWidth()
+{
+    // The speed presets share the column equally (8 apart), and a pill of height 30 sets its text
+    // in its width less 15 + 12.
+    const auto pillFont = makeUiFont (6, 13.0f);
+    float widestPill = 0.0f;
+    for (int i = 0; i < PlayingSpeedControl::numPresets; ++i)
+        widestPill = juce::jmax (widestPill, getTextWidth (pillFont, speedControl.getPresetPill (i).getButtonText()));
+    const int presets = ((int) std::ceil (widestPill) + 29) * PlayingSpeedControl::numPresets + 8 * (PlayingSpeedControl::numPresets - 1);
+
+    // The column is the panel less 44 and at most 400 wide; a caption row starts after the toggle.
+    const int captionStart = 44 + 10;
+    const auto captionFont = makeUiFont (5, 14.0f);
+    const auto column = std::max ({ presets,
+                                   captionStart + (int) std::ceil (getTextWidth (captionFont, "Light Up Pressed Button")),
+                                   captionStart + (int) std::ceil (getTextWidth (captionFont, "Don't Advance On Mistake")),
+                                   (int) std::ceil (getTextWidth (makeUiFont (4, 14.0f), "Correction milliseconds")) });
+    return juce::jmin (column, 400) + 44;
+}
+
 //==============================================================================
 void PlayTabLeftPanel::resized()
 {
@@ -332,42 +353,50 @@ void PlayTabLeftPanel::resized()
     }
 }
 
-void PlayTabLeftPanel::paint (juce::Graphics& g)
+std::vector<PlayTabLeftPanel::PaintedText> PlayTabLeftPanel::getPaintedTexts() const
 {
-    g.setColour (titleColour);
-    g.setFont (makeUiFont (1, 24.0f));
-    g.drawText ("Playing", areas.title, juce::Justification::centred, false);
-
-    g.setColour (labelColour());
-    g.setFont (makeUiFont (4, 14.0f));
-    g.drawText ("Playing speed", areas.speedCaption, juce::Justification::centredLeft, false);
-
-    g.setFont (makeUiFont (5, 14.0f));
-    g.drawText ("Light Up Pressed Button", areas.lightCaption, juce::Justification::centredLeft, true);
+    const auto left = juce::Justification::centredLeft;
+    std::vector<PaintedText> texts {
+        { "Playing", makeUiFont (1, 24.0f), titleColour, areas.title, juce::Justification::centred, false },
+        { "Playing speed", makeUiFont (4, 14.0f), labelColour(), areas.speedCaption, left, false },
+        { "Light Up Pressed Button", makeUiFont (5, 14.0f), labelColour(), areas.lightCaption, left, true },
+    };
 
     if (! cheatsOpen)
-        return;
-
-    g.drawText ("Don't Advance On Mistake", areas.dontAdvanceCaption, juce::Justification::centredLeft, true);
-
-    g.setColour (helperCaptionColour);
-    g.setFont (makeUiFont (4, 12.0f));
-    g.drawText (juce::String ("Play Helper").toUpperCase(), areas.helperCaption, juce::Justification::centredLeft, false);
-
-    g.setColour (labelColour());
-    g.setFont (makeUiFont (4, 14.0f));
-    g.drawText ("Correction milliseconds", areas.correctionCaption, juce::Justification::centredLeft, true);
+        return texts;
 
     // A value from a damaged file must not overflow the conversion.
     const auto ms = std::isfinite (project->playHelperCorrectionMs) ? project->playHelperCorrectionMs : 0.0;
-    g.setColour (titleColour);
-    g.setFont (makeUiFont (5, 12.0f));
-    g.drawText (juce::String ((juce::int64) juce::jlimit (-1.0e9, 1.0e9, ms)) + "MS", areas.correctionValue, juce::Justification::centredRight, false);
-
     const auto level = getHelpLevel (ms);
-    g.setColour (level.colour);
-    g.setFont (makeUiFont (4, 12.0f));
-    g.drawText (level.text.toUpperCase(), areas.helpLevel, juce::Justification::centredLeft, false);
+
+    texts.push_back ({ "Don't Advance On Mistake", makeUiFont (5, 14.0f), labelColour(), areas.dontAdvanceCaption, left, true });
+    texts.push_back ({ juce::String ("Play Helper").toUpperCase(), makeUiFont (4, 12.0f), helperCaptionColour, areas.helperCaption, left, false });
+    texts.push_back ({ "Correction milliseconds", makeUiFont (4, 14.0f), labelColour(), areas.correctionCaption, left, true });
+    texts.push_back ({ juce::String ((juce::int64) juce::jlimit (-1.0e9, 1.0e9, ms)) + "MS", makeUiFont (5, 12.0f), titleColour,
+                       areas.correctionValue, juce::Justification::centredRight, false });
+    texts.push_back ({ level.text.toUpperCase(), makeUiFont (4, 12.0f), level.colour, areas.helpLevel, left, false });
+    return texts;
+}
+
+void PlayTabLeftPanel::paint (juce::Graphics& g)
+{
+    for (const auto& text : getPaintedTexts())
+    {
+        g.setColour (text.colour);
+        g.setFont (text.font);
+        g.drawText (text.text, text.area, text.justification, text.ellipsis);
+    }
+}
+
+juce::StringArray PlayTabLeftPanel::getCutTexts() const
+{
+    juce::StringArray cut;
+
+    for (const auto& text : getPaintedTexts())
+        if (getTextWidth (text.font, text.text) > (float) text.area.getWidth())
+            cut.add (text.text);
+
+    return cut;
 }
 
 } // namespace corvane

@@ -3,11 +3,13 @@
 #include "model/ProjectChangeListener.h"
 #include "ui/Buttons.h"
 #include "ui/LookAndFeels.h"
+#include "ui/TextFit.h"
 #include "ui/ValueWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
+#include <vector>
 
 namespace corvane
 {
@@ -19,7 +21,8 @@ class ProjectContext;
     the project's play settings (no undo step) and announces each change; keeps its controls in
     step with the project. */
 class PlayTabLeftPanel : public juce::Component,
-                         public ProjectChangeListener
+                         public ProjectChangeListener,
+                         public TextFitReport
 {
 public:
     explicit PlayTabLeftPanel (ProjectContext* project);
@@ -31,12 +34,17 @@ public:
 
     /** 546 with the Cheats section open, else 414. */
     int getPreferredHeight() const noexcept;
+
+    /** The narrowest panel whose column shows the speed presets and the captions whole (with the
+        pressed-button lighting off; with it on, the caption shares its row as far as it can). */
+    int getMinimumWidth();
     bool isCheatsOpen() const noexcept { return cheatsOpen; }
 
     void openPressedButtonColourPicker();
 
     void paint (juce::Graphics&) override;
     void resized() override;
+    juce::StringArray getCutTexts() const override;
 
     /** The painted help level of a correction window. */
     struct HelpLevel
@@ -89,6 +97,17 @@ public:
     void applyPickedColour (juce::Colour colour);
 
 private:
+    struct PaintedText
+    {
+        juce::String text;
+        juce::Font font;
+        juce::Colour colour;
+        juce::Rectangle<int> area;
+        juce::Justification justification;
+        bool ellipsis = false;
+    };
+    std::vector<PaintedText> getPaintedTexts() const;
+
     void refreshFromProject();
     void setCheatsOpen (bool shouldBeOpen);
 

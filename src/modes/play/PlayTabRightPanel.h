@@ -56,6 +56,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** The narrowest panel that holds the button row and the title whole. */
+    int getMinimumWidth() const;
+
     // What the panel acts through; tests replace them.
     /** Shows a save dialog (title, initial file, pattern) and calls back with the chosen file,
         empty when cancelled. The default warns before overwriting. */
