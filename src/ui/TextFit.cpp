@@ -48,29 +48,6 @@ namespace
         return iconAndTextFits ({ h / 4.0f, 0.0f, w - h / 2.0f, h }, b.getButtonText(), makeUiFont (6, 13.0f), 0.0f, 0.0f, false);
     }
 
-    // The framework's label squeezes a line to 0.7 of its width before it cuts it; up to 0.8 it
-    // still reads well.
-    bool fits (const juce::Label& label)
-    {
-        if (label.getText().isEmpty() || label.isBeingEdited())
-            return true;
-
-        auto& lf = label.getLookAndFeel();
-        const auto font = lf.getLabelFont (const_cast<juce::Label&> (label));
-        const auto area = lf.getLabelBorderSize (const_cast<juce::Label&> (label)).subtractedFrom (label.getLocalBounds());
-        const auto lines = juce::jmax (1, (int) ((float) area.getHeight() / font.getHeight()));
-        const auto squeeze = juce::jmax (0.8f, label.getMinimumHorizontalScale());
-        const auto width = getTextWidth (font, label.getText());
-
-        if (lines == 1)
-            return width * squeeze <= (float) area.getWidth();
-
-        for (const auto& word : juce::StringArray::fromTokens (label.getText(), " ", {}))
-            if (getTextWidth (font, word) * squeeze > (float) area.getWidth())
-                return false;
-        return width <= (float) area.getWidth() * (float) lines * 0.9f;
-    }
-
     bool fits (const DisclosureButton& b)
     {
         return getTextWidth (makeUiFont (4, 12.0f), b.getButtonText()) <= (float) (b.getWidth() - juce::jmin (b.getWidth(), 16));
@@ -90,8 +67,6 @@ juce::StringArray findCutTexts (const juce::Component& view)
         return fits (*b) ? juce::StringArray() : juce::StringArray (b->getButtonText());
     if (auto* b = dynamic_cast<const DisclosureButton*> (&view))
         return fits (*b) ? juce::StringArray() : juce::StringArray (b->getButtonText());
-    if (auto* l = dynamic_cast<const juce::Label*> (&view))
-        return fits (*l) ? juce::StringArray() : juce::StringArray (l->getText());
 
     juce::StringArray cut;
     if (auto* s = dynamic_cast<const SegmentedSwitch*> (&view))
