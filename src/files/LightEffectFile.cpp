@@ -7,6 +7,7 @@
 #include "model/LightEffectCollection.h"
 #include "model/ModelIds.h"
 #include "platform/FileIo.h"
+#include "platform/FileScan.h"
 #include "platform/SafeXml.h"
 
 #include <cstring>
@@ -28,6 +29,11 @@ namespace
 
     // Far beyond any effect; a larger file is damaged.
     constexpr juce::int64 maxLightEffectFileBytes = (juce::int64) 1 << 30;
+
+    // Old files are loaded once per file that names them, so files naming each other in layers
+    // grow the effect twice over with each layer; past this many loaded files in one import
+    // (far more than any effect holds) further references are not followed.
+    constexpr int maxLoadedEffectFiles = 16384;
 
     // Only the references the XML writer produces: the five named ones and character numbers of
     // real code points. The framework's parser misreads others at the end of the text.
@@ -198,6 +204,114 @@ namespace
         return readLightEffectTree (juce::File (path));
     }
 
+    // One import of an old file: every file it reaches is read, parsed and brought up to date
+    // once, and every spelling of a path resolved once, however many references name them.
+    // Files naming every file of the next layer would otherwise be read once per path through
+    // the layers, twice as often with each layer.
+    class ReferencedFiles
+    {
+    public:
+        juce::String canonicalOf (const juce::String& written)
+        {
+            auto [entry, isNew] = canonical.try_emplace (written);
+
+            if (isNew)
+                entry->second = canonicalEffectPath (written);
+
+            return entry->second;
+        }
+
+        /** A copy of the file's tree brought up to the current format; invalid when the file
+            cannot be read or is newer. */
+        juce::ValueTree copyOf (const juce::String& path)
+        {
+            auto [entry, isNew] = trees.try_emplace (path);
+
+            if (isNew)
+            {
+                auto tree = readReferencedTree (path);
+
+                if (tree.isValid() && getFormatVersion (tree) <= currentFormatVersion)
+                {
+                    upgradeLightEffectTree (tree);
+                    entry->second = tree;
+                }
+            }
+
+            return entry->second.isValid() ? entry->second.createCopy() : juce::ValueTree();
+        }
+
+        /** How many referenced files were loaded into the effect so far. */
+        int loaded = 0;
+
+    private:
+        std::map<juce::String, juce::String> canonical;
+        std::map<juce::String, juce::ValueTree> trees;
+    };
+
+    void upgradeReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded, ReferencedFiles& files)
+    {
+        auto childList = tree.getChildWithName (ModelIds::LightChildList);
+
+        if (! childList.isValid())
+        {
+            childList = juce::ValueTree (ModelIds::LightChildList);
+            tree.appendChild (childList, nullptr);
+        }
+
+        std::map<juce::String, juce::String> idOfPath;
+
+        for (auto track : tree.getChildWithName (ModelIds::LightTrackList))
+        {
+            for (auto placement : track)
+            {
+                if (! placement.hasType (ModelIds::LightPlacement) || ! placement.hasProperty (ModelIds::effectFile))
+                    continue;
+
+                const auto written = readText (placement, ModelIds::effectFile);
+                placement.removeProperty (ModelIds::effectFile, nullptr);
+
+                if (! isAbsoluteEffectPath (written))
+                    continue;
+
+                const auto path = files.canonicalOf (written);
+
+                if (auto known = idOfPath.find (path); known != idOfPath.end())
+                {
+                    placement.setProperty (ModelIds::effectId, known->second, nullptr);
+                    continue;
+                }
+
+                // A file that refers back to one being upgraded, a chain deeper than any effect
+                // may nest, or more files than any effect holds are not followed.
+                if (pathsBeingUpgraded.count (path) > 0 || (int) pathsBeingUpgraded.size() >= maxLightEffectNesting
+                    || files.loaded >= maxLoadedEffectFiles)
+                    continue;
+
+                auto referenced = files.copyOf (path);
+
+                if (! referenced.isValid())
+                    continue;
+
+                ++files.loaded;
+
+                // Placed before its own references are loaded into it: a tree tells every node
+                // below it of a new parent, so a whole loaded subtree would be walked once per level.
+                childList.appendChild (referenced, nullptr);
+                pathsBeingUpgraded.insert (path);
+                upgradeReferences (referenced, pathsBeingUpgraded, files);
+                pathsBeingUpgraded.erase (path);
+
+                const auto newId = uuidToText (juce::Uuid());
+                referenced.setProperty (ModelIds::effectId, newId, nullptr);
+                referenced.setProperty (ModelIds::effectName, effectFileBaseName (written), nullptr);
+
+                idOfPath[path] = newId;
+                placement.setProperty (ModelIds::effectId, newId, nullptr);
+            }
+        }
+    }
+
 
     bool writeTextReplacing (const juce::File& target, const juce::String& text)
     {
@@ -281,9 +395,10 @@ juce::String effectFileBaseName (const juce::String& path)
 juce::ValueTree readLightEffectTree (const juce::File& file)
 {
     // Devices and pipes (named by an old file's reference, say) are no effect files and could block.
+    // The text ends at its first zero character; what lies after it (a hole, say) is not read.
     juce::MemoryBlock bytes;
 
-    if (! platform::readRegularFile (file, bytes, maxLightEffectFileBytes))
+    if (! platform::readTextOfFile (file, bytes, maxLightEffectFileBytes))
         return {};
 
     // Zero padding: the text decoder may look up to three bytes past a damaged last character.
@@ -310,61 +425,8 @@ juce::ValueTree readLightEffectTree (const juce::File& file)
 
 void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded)
 {
-    auto childList = tree.getChildWithName (ModelIds::LightChildList);
-
-    if (! childList.isValid())
-    {
-        childList = juce::ValueTree (ModelIds::LightChildList);
-        tree.appendChild (childList, nullptr);
-    }
-
-    std::map<juce::String, juce::String> idOfPath;
-
-    for (auto track : tree.getChildWithName (ModelIds::LightTrackList))
-    {
-        for (auto placement : track)
-        {
-            if (! placement.hasType (ModelIds::LightPlacement) || ! placement.hasProperty (ModelIds::effectFile))
-                continue;
-
-            const auto written = readText (placement, ModelIds::effectFile);
-            placement.removeProperty (ModelIds::effectFile, nullptr);
-
-            if (! isAbsoluteEffectPath (written))
-                continue;
-
-            const auto path = canonicalEffectPath (written);
-
-            if (auto known = idOfPath.find (path); known != idOfPath.end())
-            {
-                placement.setProperty (ModelIds::effectId, known->second, nullptr);
-                continue;
-            }
-
-            // A file that refers back to one being upgraded, or a chain deeper than any effect
-            // may nest, is not followed.
-            if (pathsBeingUpgraded.count (path) > 0 || (int) pathsBeingUpgraded.size() >= maxLightEffectNesting)
-                continue;
-
-            auto referenced = readReferencedTree (path);
-
-            if (! referenced.isValid() || getFormatVersion (referenced) > currentFormatVersion)
-                continue;
-
-            upgradeLightEffectTree (referenced);
-            pathsBeingUpgraded.insert (path);
-            upgradeEffectFileReferences (referenced, pathsBeingUpgraded);
-            pathsBeingUpgraded.erase (path);
-
-            const auto newId = uuidToText (juce::Uuid());
-            referenced.setProperty (ModelIds::effectId, newId, nullptr);
-            referenced.setProperty (ModelIds::effectName, effectFileBaseName (written), nullptr);
-            childList.appendChild (referenced, nullptr);
-
-            idOfPath[path] = newId;
-            placement.setProperty (ModelIds::effectId, newId, nullptr);
-        }
-    }
+    ReferencedFiles files;
+    upgradeReferences (tree, pathsBeingUpgraded, files);
 }
 
 bool writeLightEffectFile (LightEffect& effect, const juce::File& file)

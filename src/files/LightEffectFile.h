@@ -32,7 +32,9 @@ std::unique_ptr<LightEffect> readLightEffectFile (const juce::File& file, int& s
 juce::ValueTree readLightEffectTree (const juce::File& file);
 
 /** Old files named other effect files by path: loads each referenced file into the tree's
-    "LightChildList" and points the placements at it by id. pathsBeingUpgraded ends cycles. */
+    "LightChildList" and points the placements at it by id. pathsBeingUpgraded ends cycles. Each
+    file is read once however many references name it, and after 16384 loaded files (far past any
+    real effect) further references are not followed. */
 void upgradeEffectFileReferences (juce::ValueTree& tree, std::set<juce::String>& pathsBeingUpgraded);
 
 /** One file named through several spellings ("/a/./F.corv", "/a/b/../F.corv", a link) is one

@@ -3,6 +3,9 @@
 #include "files/ProjectXml.h"
 #include "model/media/ContainerLayout.h"
 #include "platform/FileIo.h"
+#include "platform/FileScan.h"
+
+#include <cstring>
 
 namespace corvane
 {
@@ -15,6 +18,28 @@ namespace
     // FNV-1a with the standard 64-bit prime and our own offset basis.
     constexpr juce::uint64 hashBasis = 0x436f7276616e6521ULL;
     constexpr juce::uint64 hashPrime = 1099511628211ULL;
+
+    juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexcept
+    {
+        for (size_t i = 0; i < length; ++i)
+        {
+            h ^= (juce::uint64) (unsigned char) bytes[i];
+            h *= hashPrime;
+        }
+
+        return h;
+    }
+
+    // A zero byte leaves the XOR step unchanged, so a run of n of them multiplies by prime^n: a
+    // hole of a gibibyte costs some thirty multiplications.
+    juce::uint64 hashZeros (juce::uint64 h, juce::int64 count) noexcept
+    {
+        for (auto power = hashPrime; count > 0; count >>= 1, power *= power)
+            if ((count & 1) != 0)
+                h *= power;
+
+        return h;
+    }
 
     constexpr juce::int64 slotAPosition = 32;
     constexpr juce::int64 slotBPosition = 64;
@@ -313,15 +338,7 @@ juce::String ProjectContainer::getTempFileName (const juce::File& target)
 
 juce::int64 ProjectContainer::hashText (const char* bytes, size_t length) noexcept
 {
-    auto h = hashBasis;
-
-    for (size_t i = 0; i < length; ++i)
-    {
-        h ^= (juce::uint64) (unsigned char) bytes[i];
-        h *= hashPrime;
-    }
-
-    return (juce::int64) (h & 0x7fffffffffffffffULL);
+    return (juce::int64) (hashBytes (hashBasis, bytes, length) & 0x7fffffffffffffffULL);
 }
 
 bool ProjectContainer::removeStaleTempFile (const juce::File& target)
@@ -540,26 +557,95 @@ bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vecto
 }
 
 //==============================================================================
+namespace
+{
+    struct ScannedSlot
+    {
+        bool hashMatches = false;
+        bool wellFormed = false;
+        juce::MemoryBlock text; // up to the first zero byte, where the text decoder stops
+    };
+
+    // One pass over a slot's bytes: the hash, the UTF-8 test and the text that the parser will
+    // see. Holes of a sparse file are counted, not read, and nothing past the first zero byte is
+    // kept, so the time and memory follow the bytes the file really holds.
+    ScannedSlot scanSlot (const juce::File& file, const ProjectContainer::Header& header,
+                          const ProjectContainer::Slot& slot)
+    {
+        ScannedSlot scanned;
+
+        if (! slotFitsRegions (header, slot) || slot.length > ProjectContainer::maxTextLength)
+            return scanned;
+
+        auto h = hashBasis;
+        Utf8Check utf8;
+        bool textEnded = false;
+        size_t textLength = 0;
+
+        // Room for the whole slot: only the pages written are touched, and the text is never
+        // copied to grow.
+        scanned.text.setSize ((size_t) slot.length, false);
+
+        const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
+                                                       [&] (const char* data, juce::int64 size)
+        {
+            if (data == nullptr)
+            {
+                h = hashZeros (h, size);
+                utf8.addZeros (size);
+                textEnded = true;
+                return true;
+            }
+
+            h = hashBytes (h, data, (size_t) size);
+            utf8.add (data, (size_t) size);
+
+            if (! textEnded)
+            {
+                const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
+                const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
+                std::memcpy (static_cast<char*> (scanned.text.getData()) + textLength, data, count);
+                textLength += count;
+                textEnded = zero != nullptr;
+            }
+
+            return true;
+        });
+
+        scanned.hashMatches = result == platform::ScanResult::complete
+                           && (juce::int64) (h & 0x7fffffffffffffffULL) == slot.hash;
+        scanned.wellFormed = utf8.isWellFormed();
+        scanned.text.setSize (textLength, false);
+        return scanned;
+    }
+}
+
 juce::ValueTree readProjectContainerTree (const juce::File& file)
 {
     const auto header = ProjectContainer::readHeader (file);
-    const auto chosen = ProjectContainer::chooseSlot (file, header);
 
-    if (chosen < 0)
+    if (! header.valid)
         return {};
 
-    auto in = platform::openRegularFile (file);
+    // The newer slot whose bytes match their hash wins (A on a tie), as chooseSlot decides; its
+    // text comes from the same pass that checked it.
+    const auto newerFirst = header.slotB.sequence > header.slotA.sequence;
 
-    if (in == nullptr)
-        return {};
+    for (const auto* slot : { newerFirst ? &header.slotB : &header.slotA, newerFirst ? &header.slotA : &header.slotB })
+    {
+        const auto scanned = scanSlot (file, header, *slot);
 
-    const auto bytes = ProjectContainer::readSlotText (*in, chosen == 0 ? header.slotA : header.slotB);
+        if (! scanned.hashMatches)
+            continue;
 
-    if (bytes.isEmpty() || ! isWellFormedUtf8 (static_cast<const char*> (bytes.getData()), bytes.getSize()))
-        return {};
+        if (! scanned.wellFormed || scanned.text.isEmpty())
+            return {};
 
-    return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (bytes.getData()),
-                                                    (int) bytes.getSize()));
+        return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (scanned.text.getData()),
+                                                        (int) scanned.text.getSize()));
+    }
+
+    return {};
 }
 
 juce::ValueTree readProjectTree (const juce::File& file)
@@ -571,9 +657,10 @@ juce::ValueTree readProjectTree (const juce::File& file)
     if (ProjectContainer::isContainerFile (file))
         return readProjectContainerTree (file);
 
+    // The text ends at its first zero character; what lies after it (a hole, say) is not read.
     juce::MemoryBlock bytes;
 
-    if (! platform::readRegularFile (file, bytes, ProjectContainer::maxTextLength))
+    if (! platform::readTextOfFile (file, bytes, ProjectContainer::maxTextLength))
         return {};
 
     // Room past the data: the framework's text decoder peeks beyond a lone byte order mark.

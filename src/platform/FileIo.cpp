@@ -169,6 +169,11 @@ int getPermissions (const juce::File& file)
     return (int) (info.st_mode & 07777);
 }
 
+int openRegularFileDescriptor (const juce::File& file, juce::int64& size)
+{
+    return openRegularDescriptor (file, size);
+}
+
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file)
 {
     juce::int64 size = 0;

@@ -47,6 +47,10 @@ int getPermissions (const juce::File& file);
     give null at once. The stream's length is the size found when it was opened. */
 std::unique_ptr<juce::InputStream> openRegularFile (const juce::File& file);
 
+/** The same as a descriptor (closed by the caller), with the size found when it was opened; -1
+    for anything but a regular file. */
+int openRegularFileDescriptor (const juce::File& file, juce::int64& size);
+
 /** The whole content of a regular file of at most maxBytes bytes; false for anything else. */
 bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes);
 

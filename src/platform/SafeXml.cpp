@@ -226,10 +226,17 @@ namespace
 
 }
 
-bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
+void Utf8Check::add (const char* bytes, size_t size) noexcept
 {
-    for (size_t i = 0; i < size;)
+    for (size_t i = 0; i < size && ! failed;)
     {
+        if (pending > 0)
+        {
+            failed = ((unsigned char) bytes[i++] & 0xc0) != 0x80;
+            --pending;
+            continue;
+        }
+
         // Texts are mostly ASCII: eight such bytes at a time.
         if (size - i >= 8)
         {
@@ -243,24 +250,21 @@ bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
             }
         }
 
-        const auto lead = (unsigned char) bytes[i];
-        const size_t extra = lead < 0x80 ? 0
-                           : (lead >= 0xc2 && lead <= 0xdf) ? 1
-                           : (lead >= 0xe0 && lead <= 0xef) ? 2
-                           : (lead >= 0xf0 && lead <= 0xf4) ? 3
-                           : (size_t) 4;
-
-        if (extra > 3 || extra >= size - i)
-            return false;
-
-        for (size_t k = 1; k <= extra; ++k)
-            if (((unsigned char) bytes[i + k] & 0xc0) != 0x80)
-                return false;
-
-        i += extra + 1;
+        const auto lead = (unsigned char) bytes[i++];
+        pending = lead < 0x80 ? 0
+                : (lead >= 0xc2 && lead <= 0xdf) ? 1
+                : (lead >= 0xe0 && lead <= 0xef) ? 2
+                : (lead >= 0xf0 && lead <= 0xf4) ? 3
+                : 4;
+        failed = pending > 3;
     }
+}
 
-    return true;
+bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept
+{
+    Utf8Check check;
+    check.add (bytes, size);
+    return check.isWellFormed();
 }
 
 namespace xml

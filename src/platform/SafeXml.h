@@ -15,6 +15,22 @@ namespace corvane
     bytes, so text that fails this must not reach the parser (or a juce::String). */
 bool isWellFormedUtf8 (const char* bytes, size_t size) noexcept;
 
+/** The same test over bytes that arrive in pieces; a sequence may span two of them. */
+class Utf8Check
+{
+public:
+    void add (const char* bytes, size_t size) noexcept;
+
+    /** A run of zero bytes (one ends a sequence that is not complete: no continuation byte). */
+    void addZeros (juce::int64 count) noexcept { failed = failed || (count > 0 && pending > 0); }
+
+    bool isWellFormed() const noexcept { return ! failed && pending == 0; }
+
+private:
+    int pending = 0; // continuation bytes still owed by the last lead byte
+    bool failed = false;
+};
+
 namespace xml
 {
     constexpr int defaultMaxDepth = 2000;

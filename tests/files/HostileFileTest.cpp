@@ -13,8 +13,11 @@
 #include "model/media/MediaTestSupport.h"
 #include "platform/FileIo.h"
 #include "platform/SafeXml.h"
+#include "support/HostileFiles.h"
 #include "support/TestSupport.h"
 
+#include <cstring>
+#include <functional>
 #include <limits>
 
 #include <sys/stat.h>
@@ -515,6 +518,149 @@ TEST_F (HostileFileTest, AnEffectFileNamingItselfThroughManySpellingsIsReadOnce)
     ASSERT_NE (effect, nullptr);
     EXPECT_EQ (status, lightEffectFileRead);
     EXPECT_TRUE (effect->subEffects.isEmpty()) << "every spelling names the file being read";
+}
+
+//==============================================================================
+namespace
+{
+    // Generous: a reader that reads or scans what a file only claims takes minutes here.
+    constexpr double hangMs = 20000.0;
+
+    template <typename Function>
+    double millisecondsFor (Function&& function)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+        function();
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+}
+
+// Every reader takes the time of the bytes it uses: a slot's hole is hashed without being read,
+// no text is read past its first zero character, and size limits come before any reading.
+TEST_F (HostileFileTest, ProjectReadersTakeTheTimeOfTheBytesTheyUseNotOfTheSizeClaimed)
+{
+    using hostile::gibibyte;
+    const auto plain = tempFolder.getChildFile ("Plain.corvproj");
+    const auto longName = juce::String::repeatedString ("a", 4 * 1000 * 1000);
+    const auto attribute = hostile::projectText (longName);
+
+    const struct
+    {
+        const char* what;
+        std::function<bool()> make;
+        juce::File file;
+        int result;
+        juce::String songName;
+    } cases[] = {
+        { "container: a project and then a hole in a 1 GiB text slot",
+          [&] { return hostile::makeSparseContainer (target(), hostile::projectText(), gibibyte); },
+          target(), loadResult::loaded, "Sparse" },
+        { "container: a 1 GiB text slot of nothing but a hole, its hash right",
+          [&] { return hostile::makeSparseContainer (target(), {}, gibibyte); },
+          target(), loadResult::notAProject, {} },
+        { "container: a 1 GiB text slot whose hash is wrong",
+          [&] { return hostile::makeSparseContainer (target(), hostile::projectText(), gibibyte, false); },
+          target(), loadResult::notAProject, {} },
+        { "container: a 4 MB attribute",
+          [&] { return ProjectContainer::write (target(), {}, [&] (const auto&) { return attribute; }); },
+          target(), loadResult::loaded, longName },
+        { "plain XML: a project and then a hole, just under 1 GiB",
+          [&] { return hostile::makeSparseFile (plain, hostile::projectText(), gibibyte - 1); },
+          plain, loadResult::loaded, "Sparse" },
+        { "plain XML: a project and then a hole, 1 GiB and one byte",
+          [&] { return hostile::makeSparseFile (plain, hostile::projectText(), gibibyte + 1); },
+          plain, loadResult::notAProject, {} },
+        { "plain XML: a 4 MB attribute",
+          [&] { return plain.replaceWithText (attribute); },
+          plain, loadResult::loaded, longName },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.make());
+
+        ProjectFileInfo info;
+        EXPECT_LT (millisecondsFor ([&] { info = inspectProjectFile (c.file); }), hangMs);
+        EXPECT_EQ (info.isProject, c.result == loadResult::loaded);
+
+        ProjectContext project;
+        int result = -1;
+        EXPECT_LT (millisecondsFor ([&] { result = loadProject (project, c.file, false); }), hangMs);
+        EXPECT_EQ (result, c.result);
+        EXPECT_EQ (project.songName, c.songName);
+    }
+}
+
+TEST_F (HostileFileTest, AHoleInATextSlotCountsAsTheZerosItReadsAs)
+{
+    // The same slot twice: once with its zeros written out, once as a hole; the hash of the
+    // written bytes fits both.
+    const auto text = hostile::projectText ("Holes");
+    juce::MemoryBlock slot (3 << 20, true);
+    slot.copyFrom (text.toRawUTF8(), 0, text.getNumBytesAsUTF8());
+    const auto hash = ProjectContainer::hashText (static_cast<const char*> (slot.getData()), slot.getSize());
+
+    ASSERT_TRUE (hostile::makeSparseContainer (target(), text, (juce::int64) slot.getSize()));
+    EXPECT_EQ (ProjectContainer::readHeader (target()).slotA.hash, hash);
+    EXPECT_EQ (readProjectTree (target())["songName"].toString(), "Holes");
+
+    test::writeBytesAt (target(), 512, slot.getData(), slot.getSize());
+    EXPECT_EQ (readProjectTree (target())["songName"].toString(), "Holes");
+
+    // Broken UTF-8 after the text's end still makes the slot unreadable, hole or not.
+    const char broken[] = { (char) 0xc3 };
+    test::writeBytesAt (target(), 512 + (2 << 20), broken, 1);
+    slot.copyFrom (broken, 2 << 20, 1);
+    test::writeInt64At (target(), 56, ProjectContainer::hashText (static_cast<const char*> (slot.getData()), slot.getSize()));
+    EXPECT_FALSE (readProjectTree (target()).isValid());
+}
+
+TEST_F (HostileFileTest, EffectFileReadersTakeTheTimeOfTheBytesTheyUse)
+{
+    using hostile::gibibyte;
+    const auto file = tempFolder.getChildFile ("Sparse.corv");
+
+    const struct { const char* what; juce::String start; const char* bytes; juce::int64 size; int status; } cases[] = {
+        { "an open root and then a hole, 1 GiB", "<LightEffect version=\"14\">", nullptr, gibibyte, lightEffectFileUnreadable },
+        { "Windows-1252 text and then a hole, 1 GiB", {}, "<LightEffect effectName=\"R\xe9gen\">", gibibyte, lightEffectFileUnreadable },
+        { "a whole effect and then a hole, 1 GiB", "<LightEffect version=\"14\" effectName=\"Rain\"/>", nullptr, gibibyte, lightEffectFileRead },
+        { "a whole effect and then a hole, 1 GiB and one byte", "<LightEffect version=\"14\"/>", nullptr, gibibyte + 1, lightEffectFileUnreadable },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (c.bytes != nullptr ? hostile::makeSparseFile (file, c.bytes, std::strlen (c.bytes), c.size)
+                                        : hostile::makeSparseFile (file, c.start, c.size));
+        int status = -1;
+        std::unique_ptr<LightEffect> effect;
+        EXPECT_LT (millisecondsFor ([&] { effect = readLightEffectFile (file, status); }), hangMs);
+        EXPECT_EQ (status, c.status);
+        EXPECT_EQ (effect != nullptr, c.status == lightEffectFileRead);
+    }
+
+    // Files in layers, each naming every file of the next: every path through them is loaded
+    // (each file read once) up to a bound far past any real effect, where loading stops.
+    std::function<int (const LightEffect&)> countBelow = [&] (const LightEffect& e)
+    {
+        int count = 0;
+        for (auto* sub : e.subEffects)
+            count += 1 + countBelow (*sub);
+        return count;
+    };
+
+    for (const auto& [layers, loaded] : { std::pair { 12, (2 << 12) - 2 }, std::pair { 16, 16384 } })
+    {
+        SCOPED_TRACE (layers);
+        const auto top = hostile::makeLayeredEffectFiles (tempFolder.getChildFile ("layers" + juce::String (layers)), layers, 2);
+        ASSERT_TRUE (top.existsAsFile());
+        int status = -1;
+        std::unique_ptr<LightEffect> effect;
+        EXPECT_LT (millisecondsFor ([&] { effect = readLightEffectFile (top, status); }), hangMs);
+        ASSERT_NE (effect, nullptr);
+        EXPECT_EQ (countBelow (*effect), loaded);
+    }
 }
 
 } // namespace

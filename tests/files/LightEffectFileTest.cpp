@@ -270,6 +270,48 @@ TEST_F (LightEffectFileTest, Version6FileReferencesAreLoadedOnce)
     EXPECT_TRUE (a.loadFileAsString().contains ("effectFile"));
 }
 
+// A file reached again from another place is read once but loaded as it would be from there:
+// what it may name back (a file being loaded further up) depends on the way it was reached.
+TEST_F (LightEffectFileTest, AFileReachedTwiceLoadsByTheWayItWasReached)
+{
+    const auto a = tempFolder.getChildFile ("A.corv");
+    const auto b = tempFolder.getChildFile ("B.corv");
+    const auto c = tempFolder.getChildFile ("C.corv");
+
+    const auto naming = [] (std::initializer_list<juce::File> files)
+    {
+        juce::String text ("<LightEffect version=\"6\"><LightTrackList><LightTrack>");
+        for (const auto& file : files)
+            text << "<LightPlacement effectFile=\"" << file.getFullPathName() << "\" start=\"0\" duration=\"1\"/>";
+        return text + "</LightTrack></LightTrackList></LightEffect>";
+    };
+
+    write (a.getFileName(), naming ({ b, c }));
+    write (b.getFileName(), naming ({ c }));
+    write (c.getFileName(), naming ({ b }));
+
+    const auto effect = read (a);
+    ASSERT_NE (effect, nullptr);
+    ASSERT_EQ (effect->subEffects.size(), 2);
+
+    const auto shape = [] (const LightEffect& e)
+    {
+        juce::String text = e.name;
+        for (auto* sub : e.subEffects)
+        {
+            text << "(" << sub->name;
+            for (auto* inner : sub->subEffects)
+                text << "(" << inner->name << ":" << inner->subEffects.size() << ")";
+            text << ")";
+        }
+        return text;
+    };
+
+    // Through B, C may not name B again; through A directly, C names B, which may not name C.
+    EXPECT_EQ (shape (*effect), "A(B(C:0))(C(B:0))");
+    EXPECT_NE (effect->subEffects[0]->subEffects[0], effect->subEffects[1]);
+}
+
 TEST_F (LightEffectFileTest, FailedExportLeavesTargetAlone)
 {
     auto effect = test::makeSimpleEffect ("E");

@@ -61,11 +61,32 @@ TEST (SafeXml, Utf8IsCheckedAtEveryOffset)
                 const auto text = std::string ((size_t) before, 'a') + sequence.bytes + std::string ((size_t) after, 'b');
                 EXPECT_EQ (isWellFormedUtf8 (text.data(), text.size()), sequence.wellFormed)
                     << "sequence " << (&sequence - sequences) << " after " << before << " bytes, " << after << " after it";
+
+                // In two pieces cut anywhere, the same answer.
+                for (size_t cut = 0; cut <= text.size(); ++cut)
+                {
+                    Utf8Check check;
+                    check.add (text.data(), cut);
+                    check.add (text.data() + cut, text.size() - cut);
+                    EXPECT_EQ (check.isWellFormed(), sequence.wellFormed) << "cut at " << cut << " of " << text.size();
+                }
             }
         }
     }
 
     EXPECT_TRUE (isWellFormedUtf8 ("", 0));
+
+    // Zeros (a hole of a sparse file) are ASCII, but no continuation of a cut sequence.
+    Utf8Check ended;
+    ended.add ("a\xc3\xa9", 3);
+    ended.addZeros (1 << 20);
+    EXPECT_TRUE (ended.isWellFormed());
+
+    Utf8Check cut;
+    cut.add ("a\xc3", 2);
+    cut.addZeros (1);
+    cut.add ("\xa9", 1);
+    EXPECT_FALSE (cut.isWellFormed());
 }
 
 TEST (SafeXml, ReadsWhatOurWritersProduce)
