@@ -52,19 +52,7 @@ bool syncFolder (const juce::File& folder)
     if (! allowStep (Step::syncFolder))
         return false;
 
-   #if JUCE_LINUX || JUCE_MAC || JUCE_BSD
-    const int fd = ::open (folder.getFullPathName().toRawUTF8(), O_RDONLY | O_DIRECTORY);
-
-    if (fd < 0)
-        return false;
-
-    const bool ok = ::fsync (fd) == 0;
-    ::close (fd);
-    return ok;
-   #else
-    juce::ignoreUnused (folder);
-    return true;
-   #endif
+    return platform::syncFolder (folder);
 }
 
 bool replaceFileAtomically (const juce::File& source, const juce::File& target)

@@ -351,11 +351,12 @@ bool ProjectContainer::removeStaleTempFile (const juce::File& target)
     const auto temp = file.getSiblingFile (getTempFileName (file));
 
     // Only while the project file itself is there: otherwise the temporary file may be the one
-    // copy of the project, and the next full write puts it back.
-    if (! temp.exists() || temp.isSymbolicLink() || temp.isDirectory() || ! platform::isRegularFile (file))
+    // copy of the project, and the next full write puts it back. Only a regular file is ours to
+    // clear; anything else at the name is left for the user (see describeSaveFailure).
+    if (platform::kindOfEntry (temp) != platform::EntryKind::regularFile || ! platform::isRegularFile (file))
         return false;
 
-    return temp.deleteFile();
+    return platform::clearStaleTempFile (temp);
 }
 
 bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<MediaRef>& media,
@@ -407,25 +408,36 @@ bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<
     const bool targetExisted = target.exists();
     const auto keptPermissions = platform::getPermissions (target);
 
-    // A leftover temporary file is only ever a copy of the project when the target is gone;
-    // in that case keep it by putting it back in the target's place before writing anew.
-    if (temp.exists())
+    // A leftover regular file is only ever a copy of the project when the target is gone; in
+    // that case keep it by putting it back in the target's place before writing anew. Anything
+    // else at the name (a folder, a link, a pipe) is not ours: the save fails and leaves it be.
+    switch (platform::kindOfEntry (temp))
     {
-        if (! targetExisted && ! temp.isDirectory() && chooseSlot (temp, readHeader (temp)) >= 0)
-        {
-            if (! fileWriting::replaceFileAtomically (temp, target))
+        case platform::EntryKind::missing:
+            break;
+
+        case platform::EntryKind::regularFile:
+            if (! targetExisted && chooseSlot (temp, readHeader (temp)) >= 0)
+            {
+                if (! fileWriting::replaceFileAtomically (temp, target))
+                    return false;
+            }
+            else if (! platform::clearStaleTempFile (temp))
+            {
                 return false;
-        }
-        else if (! (temp.isDirectory() ? temp.deleteRecursively() : temp.deleteFile()))
-        {
+            }
+            break;
+
+        case platform::EntryKind::other:
+        default:
             return false;
-        }
     }
 
     bool written = false;
 
     {
-        auto out = openForWriting (temp, CheckedFileOutput::Open::newContent);
+        // Made new: a name someone took since the look above fails the save.
+        auto out = openForWriting (temp, CheckedFileOutput::Open::freshFile);
 
         if (out == nullptr)
             return false;
@@ -444,7 +456,7 @@ bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<
 
     // The temporary file is not needed while the target still holds the project.
     if (! written || target.exists())
-        temp.deleteFile();
+        platform::clearStaleTempFile (temp);
 
     return false;
 }
@@ -482,6 +494,13 @@ namespace
         return embeddedTotal == header.mediaLength;
     }
 
+    void restoreHeader (const juce::File& file, const ProjectContainer::Header& header)
+    {
+        if (auto out = openForWriting (file, CheckedFileOutput::Open::existingContent))
+            if (ProjectContainer::writeHeader (*out, header))
+                fileWriting::flushToDevice (*out);
+    }
+
     // Writes the text into the region that is not current and makes its slot current.
     bool writeTextInPlace (const juce::File& file, ProjectContainer::Header header, int current,
                            const char* text, size_t length)
@@ -513,9 +532,18 @@ namespace
             || ! fileWriting::flushToDevice (*out))
             return false;
 
+        const auto oldHeader = header;
         (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
 
-        return ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out);
+        if (ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out))
+            return true;
+
+        // The new header may be in the file although its write or sync failed: a failure must
+        // leave the file holding the old project, so the old header goes back (both texts stay
+        // whole either way, so the device holds one complete project or the other).
+        out.reset();
+        restoreHeader (file, oldHeader);
+        return false;
     }
 }
 

@@ -44,10 +44,15 @@ void collectPropertyValues (const juce::ValueTree& node, const juce::Identifier&
         collectPropertyValues (child, property, values);
 }
 
+// Temporary files are made new: a stale regular file at the name is cleared, anything else there
+// (a link, a folder, a pipe) is never written through and fails the write.
 bool writeBytesChecked (const juce::File& file, const void* data, size_t size)
 {
+    if (! platform::clearStaleTempFile (file))
+        return false;
+
     {
-        auto out = fileWriting::openChecked (file, platform::CheckedFileOutput::Open::newContent);
+        auto out = fileWriting::openChecked (file, platform::CheckedFileOutput::Open::freshFile);
 
         if (out == nullptr)
             return false;
@@ -69,11 +74,11 @@ bool copyFileChecked (const juce::File& source, const juce::File& copy)
 
     auto in = platform::openRegularFile (source);
 
-    if (in == nullptr)
+    if (in == nullptr || ! platform::clearStaleTempFile (copy))
         return false;
 
     {
-        auto out = fileWriting::openChecked (copy, platform::CheckedFileOutput::Open::newContent,
+        auto out = fileWriting::openChecked (copy, platform::CheckedFileOutput::Open::freshFile,
                                              ProjectContainer::streamBufferSize);
 
         if (out == nullptr)
@@ -94,8 +99,7 @@ bool copyFileChecked (const juce::File& source, const juce::File& copy)
 
 void deleteIfThere (const juce::File& file)
 {
-    if (file.existsAsFile())
-        file.deleteFile();
+    platform::clearStaleTempFile (file);
 }
 
 double poolLengthOf (const std::map<int, double>& lengths, const juce::ValueTree& clip)

@@ -314,6 +314,15 @@ juce::String describeSaveFailure (const juce::File& file)
         return "The project file is read-only, so it was not changed:\n" + file.getFullPathName()
              + "\n\nUse Save As to save the project under another name.";
 
+    const auto real = platform::resolveLinks (file);
+    const auto temp = real.getSiblingFile (ProjectContainer::getTempFileName (real));
+
+    // A full save writes to this name first and never removes what it did not make.
+    if (real != juce::File() && platform::kindOfEntry (temp) == platform::EntryKind::other)
+        return "The project could not be saved to:\n" + file.getFullPathName()
+             + "\n\nSomething else is in the way of its temporary file:\n" + temp.getFullPathName()
+             + "\n\nMove or delete it, then save again.";
+
     return "The project could not be saved to:\n" + file.getFullPathName();
 }
 

@@ -97,6 +97,11 @@ namespace
     };
 }
 
+int FileCalls::open (const char* path, int flags, int mode)
+{
+    return ::open (path, flags, (mode_t) mode);
+}
+
 long FileCalls::write (int descriptor, const void* data, size_t size)
 {
     return (long) ::write (descriptor, data, size);
@@ -105,6 +110,26 @@ long FileCalls::write (int descriptor, const void* data, size_t size)
 int FileCalls::fsync (int descriptor)
 {
     return ::fsync (descriptor);
+}
+
+int FileCalls::mkdir (const char* path, int mode)
+{
+    return ::mkdir (path, (mode_t) mode);
+}
+
+int FileCalls::symlink (const char* linkText, const char* path)
+{
+    return ::symlink (linkText, path);
+}
+
+int FileCalls::unlink (const char* path)
+{
+    return ::unlink (path);
+}
+
+int FileCalls::rmdir (const char* path)
+{
+    return ::rmdir (path);
 }
 
 FileCalls& getFileCalls()
@@ -204,6 +229,83 @@ bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::in
     return (juce::int64) got == in->getTotalLength();
 }
 
+EntryKind kindOfEntry (const juce::File& path)
+{
+    struct stat info {};
+    const auto raw = pathOf (path);
+
+    if (raw.empty() || ::lstat (raw.c_str(), &info) != 0)
+        return EntryKind::missing;
+
+    return S_ISREG (info.st_mode) ? EntryKind::regularFile : EntryKind::other;
+}
+
+bool clearStaleTempFile (const juce::File& temp)
+{
+    switch (kindOfEntry (temp))
+    {
+        case EntryKind::missing:
+            return true;
+
+        // unlink removes the name only, even when the file changed into a link meanwhile.
+        case EntryKind::regularFile:
+            return getFileCalls().unlink (pathOf (temp).c_str()) == 0 || errno == ENOENT;
+
+        case EntryKind::other:
+        default:
+            return false;
+    }
+}
+
+bool syncFolder (const juce::File& folder)
+{
+    const auto path = pathOf (folder);
+
+    if (path.empty())
+        return false;
+
+    const int fd = getFileCalls().open (path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+
+    if (fd < 0)
+        return false;
+
+    int result = 0;
+
+    while ((result = getFileCalls().fsync (fd)) != 0 && errno == EINTR) {}
+
+    ::close (fd);
+    return result == 0;
+}
+
+namespace
+{
+    // The usual name when it is free or holds a stale file of ours; otherwise (a link, folder or
+    // pipe someone left there, which is never opened nor removed) a fresh name beside it, so a
+    // stray entry cannot stop the key map or the Launchpads list from being saved for good.
+    std::unique_ptr<CheckedFileOutput> createTempFile (const juce::File& destination, juce::File& temp)
+    {
+        const auto usual = destination.getSiblingFile ("." + destination.getFileName() + ".writing");
+
+        for (int attempt = 0; attempt < 8; ++attempt)
+        {
+            if (attempt == 0 && ! clearStaleTempFile (usual))
+                continue;
+
+            temp = attempt == 0 ? usual
+                                : usual.getSiblingFile (usual.getFileName() + "-" + juce::Uuid().toString().substring (0, 12));
+            auto out = std::make_unique<CheckedFileOutput> (temp, CheckedFileOutput::Open::freshFile);
+
+            if (out->openedOk())
+                return out;
+
+            if (out->getError() != EEXIST)
+                return {};
+        }
+
+        return {};
+    }
+}
+
 bool replaceFileWithBytes (const juce::File& target, const void* data, size_t size)
 {
     const auto destination = resolveLinks (target);
@@ -211,23 +313,30 @@ bool replaceFileWithBytes (const juce::File& target, const void* data, size_t si
     if (destination.getFullPathName().isEmpty() || destination.isDirectory())
         return false;
 
-    const auto temp = destination.getSiblingFile ("." + destination.getFileName() + ".writing");
     const auto mode = getPermissions (destination);
+    juce::File temp;
     bool written = false;
 
     {
-        CheckedFileOutput out (temp, CheckedFileOutput::Open::newContent);
+        auto out = createTempFile (destination, temp);
 
-        written = (mode < 0 || out.setPermissions (mode))
-               && out.write (data, size)
-               && out.syncToDevice();
+        if (out == nullptr)
+            return false;
+
+        written = (mode < 0 || out->setPermissions (mode))
+               && out->write (data, size)
+               && out->syncToDevice();
     }
 
-    // rename() replaces the target in one step; it is never deleted first.
+    // rename() replaces the target in one step; it is never deleted first. It replaces the entry
+    // itself, whatever it has become since, and never follows a link there.
     if (written && std::rename (temp.getFullPathName().toRawUTF8(), destination.getFullPathName().toRawUTF8()) == 0)
+    {
+        syncFolder (destination.getParentDirectory()); // the new file is in place either way
         return true;
+    }
 
-    temp.deleteFile();
+    getFileCalls().unlink (pathOf (temp).c_str());
     return false;
 }
 
@@ -240,9 +349,16 @@ CheckedFileOutput::CheckedFileOutput (const juce::File& file, Open how, int size
     if (path.empty())
         return;
 
-    const int flags = how == Open::newContent ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY
-                                              : O_WRONLY | O_CLOEXEC | O_NOCTTY;
-    descriptor = ::open (path.c_str(), flags, 0666);
+    // O_NONBLOCK: opening a pipe with no reader fails at once instead of waiting for one.
+    int flags = O_WRONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
+
+    if (how == Open::newContent)
+        flags |= O_CREAT | O_TRUNC;
+
+    if (how == Open::freshFile)
+        flags |= O_CREAT | O_EXCL | O_NOFOLLOW;
+
+    descriptor = getFileCalls().open (path.c_str(), flags, 0666);
 
     if (descriptor < 0)
     {
@@ -260,6 +376,7 @@ CheckedFileOutput::CheckedFileOutput (const juce::File& file, Open how, int size
         return;
     }
 
+    ::fcntl (descriptor, F_SETFL, ::fcntl (descriptor, F_GETFL) & ~O_NONBLOCK);
     buffer.malloc (bufferSize);
 }
 

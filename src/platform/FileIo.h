@@ -10,18 +10,22 @@
 namespace corvane::platform
 {
 
-/** The system calls below every checked write. Tests install their own to make any call short or
-    failing; the default passes straight to the system. */
+/** The system calls below every checked write, every file copy and every removal. Tests install
+    their own to make any call short or failing, or to cut the power at any one of them; the
+    default passes straight to the system. Each returns as the system call it names, with errno set
+    on failure. */
 class FileCalls
 {
 public:
     virtual ~FileCalls() = default;
 
-    /** As write(2): bytes taken, or -1 with errno set. */
+    virtual int open (const char* path, int flags, int mode);
     virtual long write (int descriptor, const void* data, size_t size);
-
-    /** As fsync(2): 0, or -1 with errno set. */
     virtual int fsync (int descriptor);
+    virtual int mkdir (const char* path, int mode);
+    virtual int symlink (const char* linkText, const char* path);
+    virtual int unlink (const char* path);
+    virtual int rmdir (const char* path);
 };
 
 FileCalls& getFileCalls();
@@ -54,9 +58,24 @@ int openRegularFileDescriptor (const juce::File& file, juce::int64& size);
 /** The whole content of a regular file of at most maxBytes bytes; false for anything else. */
 bool readRegularFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes);
 
-/** Small files (key map, Launchpads list, light effect files): the bytes go to a hidden file
+/** What lies at a path, the path itself not followed. */
+enum class EntryKind { missing, regularFile, other };
+EntryKind kindOfEntry (const juce::File& path);
+
+/** Clears a temporary name for a new file: true when nothing is there (any more). Only a regular
+    file is removed (a leftover of ours, or one that only its name ties to us: unlinking it cannot
+    reach any other file); links, folders, pipes and devices are left alone and give false. */
+bool clearStaleTempFile (const juce::File& temp);
+
+/** Writes the folder's entry list to the device, so that entries made, renamed or removed in it
+    survive a power cut. */
+bool syncFolder (const juce::File& folder);
+
+/** Small files (key map, Launchpads list, light effect files): the bytes go to a new hidden file
     beside the file a link names, with that file's permissions, and replace it in one rename once
-    they are all on the device. False on any failure; then the target is as it was. */
+    they are all on the device. The hidden file is always made new: a leftover regular file at its
+    name is cleared, and anything else there (a link, a folder, a pipe) is left alone while a fresh
+    name is used instead. False on any failure; then the target is as it was. */
 bool replaceFileWithBytes (const juce::File& target, const void* data, size_t size);
 
 //==============================================================================
@@ -68,8 +87,10 @@ class CheckedFileOutput final : public juce::OutputStream
 public:
     enum class Open
     {
-        newContent,     // created, or emptied when it exists
-        existingContent // an existing file, written where the caller seeks; nothing is truncated
+        newContent,      // created, or emptied when it exists
+        existingContent, // an existing file, written where the caller seeks; nothing is truncated
+        freshFile        // made new here: fails when the name exists in any form (a link is
+                         // never followed); empty until written, so setPermissions comes first
     };
 
     CheckedFileOutput (const juce::File& file, Open how, int bufferSize = 16384);

@@ -7,6 +7,7 @@
 #include "model/ProjectContext.h"
 #include "model/media/MediaTestSupport.h"
 #include "platform/FileIo.h"
+#include "support/FileFaults.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -24,65 +25,9 @@ namespace corvane
 namespace
 {
 
-enum class Fault { shortWrite, eio, enospc, efbig, fsyncFails };
-
-const char* nameOf (Fault fault)
-{
-    switch (fault)
-    {
-        case Fault::shortWrite: return "short write";
-        case Fault::eio:        return "EIO";
-        case Fault::enospc:     return "ENOSPC";
-        case Fault::efbig:      return "EFBIG";
-        case Fault::fsyncFails: return "fsync EIO";
-    }
-    return "?";
-}
-
-/** Makes write (or fsync) call number `failAt` go wrong the given way, and with `persistent`
-    every call after it as well (a disk that stays full); counts all calls. */
-class FaultyCalls final : public platform::FileCalls
-{
-public:
-    Fault fault = Fault::eio;
-    int failAt = -1;
-    bool persistent = false;
-    int writes = 0, syncs = 0;
-    bool injected = false;
-
-    bool hits (int call) const { return call == failAt || (persistent && failAt >= 0 && call > failAt); }
-
-    long write (int descriptor, const void* data, size_t size) override
-    {
-        if (fault != Fault::fsyncFails && hits (writes++))
-        {
-            injected = true;
-
-            switch (fault)
-            {
-                case Fault::shortWrite: return FileCalls::write (descriptor, data, size / 2);
-                case Fault::eio:        errno = EIO; return -1;
-                case Fault::enospc:     errno = ENOSPC; return -1;
-                case Fault::efbig:      errno = EFBIG; return -1;
-                case Fault::fsyncFails: break;
-            }
-        }
-
-        return FileCalls::write (descriptor, data, size);
-    }
-
-    int fsync (int descriptor) override
-    {
-        if (fault == Fault::fsyncFails && hits (syncs++))
-        {
-            injected = true;
-            errno = EIO;
-            return -1;
-        }
-
-        return FileCalls::fsync (descriptor);
-    }
-};
+using test::Fault;
+using test::FaultyCalls;
+using test::nameOf;
 
 class SaveFaultTest : public test::TempFolderTest
 {
@@ -118,6 +63,7 @@ protected:
     {
         int result = -1;
         bool injected = false;
+        bool onlyTheLastSync = false; // the one faulty call was the folder sync after the rename
     };
 
     Outcome saveWithFault (const juce::MemoryBlock& original, const Change& change, Fault fault, int failAt, bool persistent)
@@ -135,7 +81,7 @@ protected:
         platform::setFileCalls (&calls);
         const auto result = saveProject (project);
         platform::setFileCalls (nullptr);
-        return { result, calls.injected };
+        return { result, calls.injected, fault == Fault::fsyncFails && calls.injections == 1 && calls.failAt == calls.syncs - 1 };
     }
 
     /** Runs the save with each fault at each of its calls until a run reaches no faulty call:
@@ -171,20 +117,22 @@ protected:
 
             ++faultyRuns;
 
-            if (persistent)
+            // A fault that stays fails the save, unless all it hit was the sync of the folder
+            // after the new file was already in place.
+            if (persistent && ! outcome.onlyTheLastSync)
             {
                 EXPECT_EQ (outcome.result, saveResult::failed);
             }
 
+            // What the save reports is true: "saved" only with the new project in the file, a
+            // failure only with the old one still there.
             if (outcome.result == saveResult::saved)
             {
                 EXPECT_EQ (song, "New") << "reported saved over the old content";
             }
             else
             {
-                // A failed save leaves the old project, or the new one complete when only the
-                // last sync failed (the user is told, and the project stays unsaved).
-                EXPECT_TRUE (song == oldSong || (song == "New" && fault == Fault::fsyncFails)) << song;
+                EXPECT_EQ (song, oldSong) << "reported failed with the new content in the file";
                 EXPECT_FALSE (target().getSiblingFile (ProjectContainer::getTempFileName (target())).exists());
             }
         }

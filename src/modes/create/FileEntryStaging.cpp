@@ -82,6 +82,43 @@ namespace
         return ops().removeOne (path) && ok;
     }
 
+    // Puts a finished copy on the device, deepest first: each file's bytes, then each folder's
+    // entries. Links live in their folder's entries.
+    bool syncTree (const juce::File& path)
+    {
+        switch (ops().kindOf (path))
+        {
+            case Kind::file:    return ops().syncEntry (path);
+            case Kind::symlink: return true;
+
+            case Kind::folder:
+            {
+                juce::StringArray names;
+
+                if (! ops().listNames (path, names))
+                    return false;
+
+                for (auto& name : names)
+                    if (! syncTree (path.getChildFile (name)))
+                        return false;
+
+                return ops().syncEntry (path);
+            }
+
+            case Kind::missing:
+            case Kind::other:
+            default:
+                return false;
+        }
+    }
+
+    // A copy counts as complete only once all of it, and its own entry in the folder that holds
+    // it, would survive a power cut: before that the source must not go.
+    bool syncCopy (const juce::File& copy)
+    {
+        return syncTree (copy) && ops().syncEntry (copy.getParentDirectory());
+    }
+
     // Puts back into `original` every part of the complete copy that is missing there.
     bool mergeBack (const juce::File& copy, const juce::File& original)
     {
@@ -125,13 +162,20 @@ namespace
         if (! crossDevice || ! copyEntry (from, to))
             return Transfer::failed;
 
+        if (! syncCopy (to))
+        {
+            deleteTree (to, false);
+            return Transfer::failed;
+        }
+
         if (deleteTree (from, true))
             return Transfer::moved;
 
         if (! sourceMustSurvive)
             return Transfer::moved;
 
-        if (mergeBack (to, from))
+        // The copy goes only once the source is whole again on the device.
+        if (mergeBack (to, from) && syncCopy (from))
         {
             deleteTree (to, false);
             return Transfer::failed;

@@ -21,7 +21,8 @@ bool copyEntry (const juce::File& from, const juce::File& to);
 bool deleteEntry (const juce::File& path);
 
 // Moves an entry to a path that must not exist: a rename, or across file systems a copy and a
-// delete. False leaves the source where it was (see the header note).
+// delete, the copy put on the device before the source goes. False leaves the source where it
+// was (see the header note).
 bool moveEntry (const juce::File& from, const juce::File& to);
 
 // Moves an entry into a fresh sub-folder of the staging folder and returns its new path; empty

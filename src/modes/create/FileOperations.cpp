@@ -1,5 +1,7 @@
 #include "modes/create/FileOperations.h"
 
+#include "platform/FileIo.h"
+
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -25,11 +27,13 @@ namespace
         return path.getFullPathName().toRawUTF8();
     }
 
+    platform::FileCalls& calls() { return platform::getFileCalls(); }
+
     bool writeAll (int fd, const char* data, ssize_t size)
     {
         while (size > 0)
         {
-            const auto written = ::write (fd, data, (size_t) size);
+            const auto written = calls().write (fd, data, (size_t) size);
 
             if (written < 0)
             {
@@ -95,7 +99,7 @@ bool FileOperations::renameNoReplace (const juce::File& from, const juce::File& 
 
 bool FileOperations::makeFolder (const juce::File& path)
 {
-    return isUsablePath (path) && ::mkdir (raw (path), 0777) == 0;
+    return isUsablePath (path) && calls().mkdir (raw (path), 0777) == 0;
 }
 
 bool FileOperations::copyFileBytes (const juce::File& from, const juce::File& to)
@@ -116,7 +120,7 @@ bool FileOperations::copyFileBytes (const juce::File& from, const juce::File& to
         return false;
     }
 
-    const int out = ::open (raw (to), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, info.st_mode & 07777);
+    const int out = calls().open (raw (to), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, (int) (info.st_mode & 07777));
 
     if (out < 0)
     {
@@ -155,7 +159,7 @@ bool FileOperations::copyFileBytes (const juce::File& from, const juce::File& to
         ok = false;
 
     if (! ok)
-        ::unlink (raw (to));
+        calls().unlink (raw (to));
 
     return ok;
 }
@@ -172,7 +176,7 @@ bool FileOperations::copyLink (const juce::File& from, const juce::File& to)
         return false;
 
     target[(size_t) length] = 0;
-    return ::symlink (target.data(), raw (to)) == 0;
+    return calls().symlink (target.data(), raw (to)) == 0;
 }
 
 bool FileOperations::removeOne (const juce::File& path)
@@ -181,9 +185,30 @@ bool FileOperations::removeOne (const juce::File& path)
         return false;
 
     if (kindOf (path) == Kind::folder)
-        return ::rmdir (raw (path)) == 0;
+        return calls().rmdir (raw (path)) == 0;
 
-    return ::unlink (raw (path)) == 0;
+    return calls().unlink (raw (path)) == 0;
+}
+
+bool FileOperations::syncEntry (const juce::File& path)
+{
+    if (! isUsablePath (path))
+        return false;
+
+    // O_NONBLOCK: a pipe put in the entry's place fails the open instead of waiting for a writer.
+    const int fd = calls().open (raw (path), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0);
+
+    if (fd < 0)
+        return false;
+
+    struct stat info {};
+    bool ok = ::fstat (fd, &info) == 0 && (S_ISREG (info.st_mode) || S_ISDIR (info.st_mode));
+
+    while (ok && calls().fsync (fd) != 0)
+        ok = errno == EINTR;
+
+    ::close (fd);
+    return ok;
 }
 
 bool FileOperations::listNames (const juce::File& folder, juce::StringArray& names)

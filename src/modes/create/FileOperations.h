@@ -7,7 +7,8 @@ namespace corvane
 
 // The few file-system calls that the editable browser's actions are built from. Nothing here
 // follows a symbolic link and nothing overwrites an existing entry. Tests replace the process'
-// instance (ScopedFileOperations) to make single calls fail.
+// instance (ScopedFileOperations) to make single calls fail; every call that changes the disk
+// goes through platform::FileCalls, so tests can also cut the power at any of them.
 class FileOperations
 {
 public:
@@ -39,6 +40,10 @@ public:
 
     // Removes one file, link or empty folder.
     virtual bool removeOne (const juce::File& path);
+
+    // fsync(2) of a file's bytes or a folder's entry list (links are not followed): once it
+    // succeeds, what it covers survives a power cut.
+    virtual bool syncEntry (const juce::File& path);
 
     // The names in a folder, "." and ".." left out; false when it cannot be read.
     virtual bool listNames (const juce::File& folder, juce::StringArray& names);

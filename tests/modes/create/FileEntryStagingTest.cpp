@@ -1,5 +1,6 @@
 #include "FileTreeTestSupport.h"
 #include "platform/Platform.h"
+#include "support/FileFaults.h"
 
 namespace corvane
 {
@@ -223,6 +224,82 @@ TEST_F (FileEntryStagingTest, AFailedCopyLeavesTheSourceAndNoHalfCopy)
     EXPECT_TRUE (test::listTree (staging()).isEmpty());
     EXPECT_FALSE (copyEntry (band, root.getChildFile ("Band 2")));
     EXPECT_FALSE (root.getChildFile ("Band 2").exists());
+}
+
+// A move to another file system under a power cut at each of its calls (what was not synced
+// then is gone, removals stay done): every file is whole at its old place or its new one.
+TEST_F (FileEntryStagingTest, AMoveAcrossFileSystemsLosesNothingToAPowerCutAtAnyCall)
+{
+    const char* const files[] = { "a.wav", "Sub/b.wav", "Sub/Deep/c.wav", "Empty/" };
+
+    const auto contentsOf = [] (const juce::File& entry)
+    {
+        if (FileOperations().kindOf (entry) == FileOperations::Kind::file)
+            return std::multiset<juce::String> { entry.getFileName() + ": " + entry.loadFileAsString() };
+
+        return test::collectFiles (entry);
+    };
+
+    struct Case { const char* name; const char* what; const char* undeletable; int leastCalls; };
+    const Case cases[] = {
+        { "a folder",                             "Band",       nullptr,          30 },
+        { "a file",                               "Band/a.wav", nullptr,          6 },
+        { "a folder whose source stays part-way", "Band",       "Sub/Deep/c.wav", 30 },
+    };
+
+    for (const auto& c : cases)
+    {
+        int cuts = 0;
+
+        for (int cutAt = 0; cutAt < 400; ++cutAt)
+        {
+            SCOPED_TRACE (juce::String (c.name) + ", power cut at call " + juce::String (cutAt));
+            root.deleteRecursively();
+            root.createDirectory();
+            const auto band = makeFolder (root, "Band");
+
+            for (auto* path : files)
+                juce::String (path).endsWith ("/") ? (void) makeFolder (band, path) : (void) makeFile (band, path);
+
+            ASSERT_TRUE (band.createSymbolicLink (band.getChildFile ("link"), false));
+            const auto from = root.getChildFile (c.what);
+            const auto to = makeFolder (root, "Other").getChildFile (from.getFileName());
+            const auto expected = contentsOf (from);
+            ASSERT_FALSE (expected.empty());
+
+            test::FaultyFileOperations faulty;
+            faulty.renameAcrossDevices = true;
+            if (c.undeletable != nullptr)
+                faulty.lockedPaths = { band.getChildFile (c.undeletable).getFullPathName() };
+            ScopedFileOperations scoped (faulty);
+
+            test::PowerCutCalls power (cutAt);
+            platform::setFileCalls (&power);
+            const bool moved = moveEntry (from, to);
+            platform::setFileCalls (nullptr);
+            power.settle();
+
+            // The source is whole until the copy is, and a move is reported only with it.
+            const auto atSource = contentsOf (from), atCopy = contentsOf (to);
+            EXPECT_TRUE (atSource == expected || atCopy == expected);
+
+            if (moved)
+            {
+                EXPECT_EQ (atCopy, expected);
+            }
+
+            if (! power.wasCut())
+            {
+                EXPECT_EQ (moved, c.undeletable == nullptr);
+                EXPECT_EQ (moved ? atCopy : atSource, expected);
+                break;
+            }
+
+            ++cuts;
+        }
+
+        EXPECT_GE (cuts, c.leastCalls) << c.name;
+    }
 }
 
 // The same on a real second file system, with a child that cannot be deleted.
