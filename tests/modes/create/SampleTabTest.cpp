@@ -246,9 +246,11 @@ TEST_F (SampleTabTest, DoubleClickedFoldersOpenFromSmallIntoLargeAndBack)
     small.getChildFile ("a.wav").create();
     nested.getChildFile ("only.wav").create();
 
-    constexpr int largeCount = 10001;
+    // The first listing (two folders) leaves room for eight entries; eight files and a folder are
+    // the least that regrow it. A margin keeps the test telling if that room ever changes.
+    constexpr int largeCount = 64;
     for (int i = 0; i < largeCount; ++i)
-        ASSERT_TRUE (large.getChildFile ("take " + juce::String (i).paddedLeft ('0', 5) + ".wav").create().wasOk());
+        ASSERT_TRUE (large.getChildFile ("take " + juce::String (i).paddedLeft ('0', 3) + ".wav").create().wasOk());
 
     project.tracks.addTrack();
     auto& tab = build();
