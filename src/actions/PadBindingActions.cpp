@@ -94,13 +94,11 @@ bool SetPadBindingsAction::perform()
     // Everything is read before anything changes: a pad that is both source and target of a
     // move keeps its own earlier content.
     previousIds.clear();
-    previousActive.clear();
 
     for (const auto& binding : bindings)
     {
         auto* cell = findPadCell (controller, binding.pad);
         previousIds.push_back (cell != nullptr ? liveIdsOf (*cell) : std::vector<juce::int64>());
-        previousActive.push_back (getActiveClipId (controller, binding.pad));
     }
 
     for (const auto& binding : bindings)
@@ -132,13 +130,13 @@ bool SetPadBindingsAction::undo()
         {
             cell->clear();
 
+            // The earliest restored clip takes the active mark, as on a fresh bind.
             for (auto id : previousIds[i])
                 cell->addClip (id);
+
+            settleActiveClip (controller, bindings[i].pad, 0);
         }
     }
-
-    for (size_t i = 0; i < bindings.size() && i < previousActive.size(); ++i)
-        settleActiveClip (controller, bindings[i].pad, previousActive[i]);
 
     if (callback)
         callback();
@@ -267,11 +265,12 @@ bool RemoveClipsFromButtonsAction::undo()
         if (cell == nullptr)
             continue;
 
+        // Restored clips go to the end of the list; the first one marks a pad left empty.
         for (auto id : changedIds[i])
             if (id != 0 && ! cell->contains (id))
                 cell->addClip (id);
 
-        settleActiveClip (controller, pads[i], activeBefore[i]);
+        settleActiveClip (controller, pads[i], 0);
     }
 
     notify();

@@ -32,7 +32,7 @@ juce::int64 getActiveClipId (LaunchpadController& controller, const PadRef& pad)
 void settleActiveClip (LaunchpadController& controller, const PadRef& pad, juce::int64 preferredClipId);
 
 /** Replaces the whole clip list of some pads (paste, cut, moving pads). Undo restores each pad's
-    clips and the clip it played next. Pads without a cell are skipped both ways. */
+    clips with the earliest of them active. Pads without a cell are skipped both ways. */
 class SetPadBindingsAction : public CorvaneUndoableAction
 {
 public:
@@ -48,7 +48,6 @@ private:
     ProjectContext* project;
     std::vector<PadBinding> bindings;
     std::vector<std::vector<juce::int64>> previousIds;
-    std::vector<juce::int64> previousActive;
     std::vector<PadRef> showAfterUndo, showAfterRedo;
     std::function<void()> callback;
 };

@@ -79,15 +79,17 @@ TEST_F (PadBindingActionsTest, BindingAnEarlierClipKeepsWhatThePadPlaysNext)
     EXPECT_EQ (activeOn (0, 3, 3), b->id);
 }
 
-TEST_F (PadBindingActionsTest, RemoveTakesOnlyBoundClipsAndUndoRestoresTheActiveClip)
+TEST_F (PadBindingActionsTest, RemoveTakesOnlyBoundClipsAndUndoLeavesTheActiveClipToTheRestore)
 {
     auto* a = addClip (1.0);
     auto* b = addClip (5.0);
+    auto* c = addClip (3.0);
     bind (a, 0, 1, 8);
     bind (b, 0, 1, 8);
     makeActive (b, 0, 1, 8);
 
-    // Bound on one of the two pads only: undo puts it back on that pad only.
+    // Bound on one of the two pads only: undo puts it back on that pad only. The restored clip
+    // joins a pad that still has clips, so the one active since the removal stays active.
     perform (removeAction ({ PadRef::at (0, 1, 8), PadRef::at (0, 2, 8) }, { b }));
     EXPECT_EQ (idsOn (0, 1, 8), ids ({ a }));
     EXPECT_EQ (activeOn (0, 1, 8), a->id);
@@ -95,23 +97,38 @@ TEST_F (PadBindingActionsTest, RemoveTakesOnlyBoundClipsAndUndoRestoresTheActive
     undo();
     EXPECT_EQ (idsOn (0, 1, 8), ids ({ a, b }));
     EXPECT_TRUE (idsOn (0, 2, 8).empty());
-    EXPECT_EQ (activeOn (0, 1, 8), b->id);
+    EXPECT_EQ (activeOn (0, 1, 8), a->id);
+    EXPECT_TRUE (b->activePads.empty());
 
     redo();
     EXPECT_EQ (idsOn (0, 1, 8), ids ({ a }));
 
-    // Clearing a pad entirely and undoing brings the active mark back on the same clip.
+    // A pad emptied by the removal: the first restored clip becomes active, whichever was
+    // active before.
     undo();
+    makeActive (b, 0, 1, 8);
     perform (removeAction ({ PadRef::at (0, 1, 8) }, { a, b }));
     EXPECT_TRUE (cell (0, 1, 8)->isEmpty());
     EXPECT_TRUE (b->activePads.empty());
     undo();
-    EXPECT_EQ (activeOn (0, 1, 8), b->id);
-    EXPECT_EQ (b->activePads.size(), 1u);
-    EXPECT_TRUE (a->activePads.empty());
+    EXPECT_EQ (idsOn (0, 1, 8), ids ({ a, b }));
+    EXPECT_EQ (activeOn (0, 1, 8), a->id);
+    EXPECT_EQ (a->activePads.size(), 1u);
+    EXPECT_TRUE (b->activePads.empty());
+
+    // The active clip removed from a pad that keeps others: after undo it is back, but not active.
+    bind (c, 0, 1, 8);
+    makeActive (c, 0, 1, 8);
+    perform (removeAction ({ PadRef::at (0, 1, 8) }, { c }));
+    const auto activeAfterRemoval = activeOn (0, 1, 8);
+    EXPECT_NE (activeAfterRemoval, c->id);
+    undo();
+    EXPECT_EQ (idsOn (0, 1, 8), ids ({ a, c, b }));
+    EXPECT_EQ (activeOn (0, 1, 8), activeAfterRemoval);
+    EXPECT_TRUE (c->activePads.empty());
 }
 
-TEST_F (PadBindingActionsTest, SetBindingsReplacesListsAndUndoRestoresContentAndActiveClip)
+TEST_F (PadBindingActionsTest, SetBindingsReplacesListsAndUndoRestoresContentWithTheEarliestClipActive)
 {
     auto* a = addClip (1.0);
     auto* b = addClip (5.0);
@@ -137,7 +154,8 @@ TEST_F (PadBindingActionsTest, SetBindingsReplacesListsAndUndoRestoresContentAnd
     {
         undo();
         EXPECT_EQ (idsOn (0, 4, 4), ids ({ a, b }));
-        EXPECT_EQ (activeOn (0, 4, 4), b->id);
+        EXPECT_EQ (activeOn (0, 4, 4), a->id) << "the earliest restored clip, though B was active before";
+        EXPECT_TRUE (b->activePads.empty());
         EXPECT_EQ (idsOn (0, 5, 4), ids ({ c }));
         EXPECT_TRUE (idsOn (0, 6, 4).empty());
         EXPECT_EQ (focus.mode, AppMode::create);

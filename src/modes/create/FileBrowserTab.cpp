@@ -146,8 +146,10 @@ FileBrowserBreadcrumbBar::FileBrowserBreadcrumbBar()
 {
 }
 
-void FileBrowserBreadcrumbBar::setFolder (const juce::File& folder)
+void FileBrowserBreadcrumbBar::setFolder (const juce::File& folderToShow)
 {
+    // A copy: the argument may be one of the crumbs cleared below.
+    const auto folder = folderToShow;
     crumbs.clear();
     hoveredCrumb = -1;
 
@@ -304,8 +306,12 @@ void FileBrowserBreadcrumbBar::mouseUp (const juce::MouseEvent& e)
 {
     const auto index = findCrumbAt (e.x);
 
+    // The folder is copied out: the callback rebuilds the crumbs.
     if (index >= 0 && onFolderClicked != nullptr)
-        onFolderClicked (crumbs[(size_t) index].folder);
+    {
+        const auto folder = crumbs[(size_t) index].folder;
+        onFolderClicked (folder);
+    }
 }
 
 //==============================================================================
@@ -346,8 +352,11 @@ FileBrowserTab::~FileBrowserTab()
     listBox.setModel (nullptr);
 }
 
-void FileBrowserTab::openFolder (const juce::File& folder)
+void FileBrowserTab::openFolder (const juce::File& folderToOpen)
 {
+    // A copy: callers may pass one of the entries or crumbs that this rebuilds.
+    const auto folder = folderToOpen;
+
     if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
         return;
 
@@ -442,8 +451,9 @@ void FileBrowserTab::goUp()
         openFolder (currentFolder.getParentDirectory());
 }
 
-void FileBrowserTab::revealEntry (const juce::File& path)
+void FileBrowserTab::revealEntry (const juce::File& entry)
 {
+    const auto path = entry;   // may be one of the entries that the opens below rebuild
     bool opened = false;
 
     // A dangling link is an entry too.
@@ -612,7 +622,10 @@ void FileBrowserTab::listBoxItemDoubleClicked (int row, const juce::MouseEvent&)
         return;
 
     if (isFolderRow (row))
-        openFolder (entries.getReference (row));
+    {
+        const auto folder = entries[row];   // openFolder rebuilds the entries
+        openFolder (folder);
+    }
     else
         fileDoubleClicked (row);
 }

@@ -227,7 +227,7 @@ TEST_F (LaunchpadBindingEditorTest, CutEmptiesPadsInOneStepAndCopyOfNothingKeeps
     editor.setSelection ({ pad (0, 8, 8) });
     undo();
     EXPECT_EQ (idsOn (0, 2, 2), ids ({ a, b }));
-    EXPECT_EQ (activeOn (0, 2, 2), b->id);   // undo gives back what the pad played next
+    EXPECT_EQ (activeOn (0, 2, 2), a->id);   // the earliest restored clip, though B was active before
     ASSERT_EQ (focus.pads.size(), 2u);
     EXPECT_EQ (PadRef::of (focus.pads[0]), pad (0, 2, 2));   // selection order: page, then index
     EXPECT_EQ (PadRef::of (focus.pads[1]), pad (0, 3, 2));

@@ -209,6 +209,92 @@ TEST_F (SampleTabTest, UndoFocusOpensFoldersOnlyAndRevealsEntries)
     EXPECT_EQ (tab.getBrowser().getCurrentFolder(), folder.getChildFile ("sub"));
 }
 
+namespace
+{
+// The row component's own double-click, as the mouse delivers it: two clicks, then the double-click.
+void doubleClickRow (juce::ListBox& list, int row)
+{
+    auto* rowComponent = list.getComponentAt (list.getRowPosition (row, true).getCentre());
+    ASSERT_NE (rowComponent, nullptr);
+    ASSERT_EQ (list.getRowNumberOfComponent (rowComponent), row);
+
+    for (int clicks = 1; clicks <= 2; ++clicks)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        const juce::MouseEvent e (juce::Desktop::getInstance().getMainMouseSource(), { 20.0f, 10.0f },
+                                  juce::ModifierKeys::leftButtonModifier, juce::MouseInputSource::defaultPressure,
+                                  0.0f, 0.0f, 0.0f, 0.0f, rowComponent, rowComponent, now, { 20.0f, 10.0f }, now,
+                                  clicks, false);
+        rowComponent->mouseDown (e);
+        rowComponent->mouseUp (e);
+
+        if (clicks == 2)
+            rowComponent->mouseDoubleClick (e);
+    }
+}
+} // namespace
+
+TEST_F (SampleTabTest, DoubleClickedFoldersOpenFromSmallIntoLargeAndBack)
+{
+    // Entering a folder with more entries than the last one regrows the list that the row
+    // double-clicked lives in; one with fewer reuses its storage. Both must open the folder clicked.
+    const auto small = folder.getChildFile ("Small");
+    const auto large = folder.getChildFile ("Large");
+    const auto nested = large.getChildFile ("Nested");
+    ASSERT_TRUE (nested.createDirectory().wasOk());
+    ASSERT_TRUE (small.getChildFile ("Deeper").createDirectory().wasOk());
+    small.getChildFile ("a.wav").create();
+    nested.getChildFile ("only.wav").create();
+
+    // The first listing (two folders) leaves room for eight entries; eight files and a folder are
+    // the least that regrow it. A margin keeps the test telling if that room ever changes.
+    constexpr int largeCount = 64;
+    for (int i = 0; i < largeCount; ++i)
+        ASSERT_TRUE (large.getChildFile ("take " + juce::String (i).paddedLeft ('0', 3) + ".wav").create().wasOk());
+
+    project.tracks.addTrack();
+    auto& tab = build();
+    auto& browser = tab.getBrowser();
+    auto& list = browser.getListBox();
+
+    const auto expectIn = [&] (const juce::File& expected, int entryCount)
+    {
+        EXPECT_EQ (browser.getCurrentFolder(), expected);
+        EXPECT_EQ (project.sampleTabDirectory, expected.getFullPathName());
+        EXPECT_EQ (browser.getEntries().size(), entryCount);
+        ASSERT_FALSE (browser.getBreadcrumbBar().getCrumbs().empty());
+        EXPECT_EQ (browser.getBreadcrumbBar().getCrumbs().back().folder, expected);
+        EXPECT_EQ (browser.getBreadcrumbBar().getCrumbs().back().label, expected.getFileName());
+        EXPECT_EQ (list.getNumSelectedRows(), 0);
+        EXPECT_EQ (tab.getPreview().getMode(), ClipFilePreviewTab::nothingSelected);
+    };
+
+    ASSERT_EQ (namesOf (browser.getEntries()), juce::StringArray ({ "Large", "Small" }));
+    doubleClickRow (list, 1);
+    expectIn (small, 2);
+    clickNow (browser.getBackButton());
+    expectIn (folder, 2);
+
+    doubleClickRow (list, 0);
+    expectIn (large, largeCount + 1);
+    doubleClickRow (list, 0);
+    expectIn (nested, 1);
+
+    // A crumb of the path leads back up; the crumbs are rebuilt by the click on one of them.
+    auto& bar = browser.getBreadcrumbBar();
+    const auto& crumbs = bar.getCrumbs();
+    ASSERT_GE (crumbs.size(), 3u);
+    const auto& largeCrumb = crumbs[crumbs.size() - 2];
+    ASSERT_GE (largeCrumb.x, 0);
+    bar.mouseUp (mouseEventAt (bar, { largeCrumb.x + 4, 15 }));
+    expectIn (large, largeCount + 1);
+    clickNow (browser.getBackButton());
+    doubleClickRow (list, 1);
+    expectIn (small, 2);
+
+    EXPECT_EQ (project.tracks.getNumTracks(), 1);
+}
+
 TEST_F (SampleTabTest, SoundSettingsOpenForClipsAndCloseWhenThePageIsLeft)
 {
     auto& tab = build();

@@ -46,7 +46,12 @@ juce::File withEffectFileExtension (const juce::File& chosen)
     if (chosen.getFileName().endsWithIgnoreCase (".corv"))
         return chosen;
 
-    return chosen.getSiblingFile (chosen.getFileName() + ".corv");
+    // Any other extension gives way: "lights.txt" is written as "lights.corv". A leading dot
+    // starts a name, not an extension, so ".lights" keeps it.
+    const auto name = chosen.getFileName();
+    const auto lastDot = name.lastIndexOfChar ('.');
+    const auto base = lastDot > 0 ? name.substring (0, lastDot) : name;
+    return chosen.getSiblingFile (base + ".corv");
 }
 
 } // namespace corvane

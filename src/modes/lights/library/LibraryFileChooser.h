@@ -37,8 +37,8 @@ LibraryChooserRequest makeOtherSongChooser (const juce::File& startFolder);
 void launchLibraryChooser (std::unique_ptr<juce::FileChooser>& holder, const LibraryChooserRequest& request,
                            std::function<void (const juce::Array<juce::File>&)> onResult);
 
-/** The file an export writes: ".corv" appended unless the name already ends with it (in any
-    case). */
+/** The file an export writes: the name with ".corv" in place of any other extension, kept as it
+    is when it already ends with ".corv" (in any case). */
 juce::File withEffectFileExtension (const juce::File& chosen);
 
 } // namespace corvane

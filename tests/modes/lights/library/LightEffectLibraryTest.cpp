@@ -360,6 +360,39 @@ TEST_F (LightEffectLibraryTest, ExportAddsTheExtensionAndNeverOverwritesSilently
     EXPECT_EQ (requests.size(), 1u);
 }
 
+TEST_F (LightEffectLibraryTest, ExportReplacesAnyOtherExtensionOfTheChosenName)
+{
+    newLightEffect (project);
+    auto* effect = project.lightEffects.getEffect (0);
+    library->refresh();
+    grid().setSelection ({ effect });
+
+    struct Case { const char* typed; const char* written; };
+    const Case cases[] = {
+        { "lights.txt", "lights.corv" }, { "set.2.wav", "set.2.corv" }, { "plain", "plain.corv" },
+        { "Loud.CORV", "Loud.CORV" }, { ".hidden", ".hidden.corv" }, { "dots.", "dots.corv" },
+    };
+
+    for (const auto& c : cases)
+    {
+        library->exportSelected();
+        ASSERT_FALSE (chooserResults.empty());
+        chooserResults.back() ({ tempFolder.getChildFile (c.typed) });
+
+        const auto written = tempFolder.getChildFile (c.written);
+        int status = -1;
+        EXPECT_NE (readLightEffectFile (written, status), nullptr) << c.typed;
+        if (juce::String (c.typed) != c.written)
+        {
+            EXPECT_FALSE (tempFolder.getChildFile (c.typed).exists()) << c.typed;
+        }
+    }
+
+    EXPECT_FALSE (tempFolder.getChildFile ("lights.txt.corv").exists());
+    EXPECT_TRUE (dialogs.empty());
+    EXPECT_TRUE (messages.empty());
+}
+
 TEST_F (LightEffectLibraryTest, DeleteAsksOnlyWhenTheSongUsesTheEffects)
 {
     for (int i = 0; i < 3; ++i)
