@@ -38,6 +38,8 @@ public:
     bool handleMouseDown (const juce::MouseEvent&) override;
     bool startItemDrag() override;
     bool tracksHover() const override;
+    bool drawsBackgroundStrip() const override { return true; }
+    float plainUnderlayEnd (double, double) const override { return (float) getWidth(); }
 
     void drawCutHandles (juce::Graphics& g, double pps, double scroll);
     static juce::Path makeCutMarker (float apexY, float direction);

@@ -2,6 +2,7 @@
 
 #include "timeline/TrackEditingSurface.h"
 #include "ui/Icons.h"
+#include "ui/PlainFill.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
@@ -101,7 +102,7 @@ void TrackDisplayBase::resized()
 
 void TrackDisplayBase::paint (juce::Graphics& g)
 {
-    g.fillAll (Theme::trackDisplay::background);
+    fillPlainArea (g, getLocalBounds(), Theme::trackDisplay::background);
 
     if (options.emptyHint.has_value())
     {

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace corvane
+{
+
+/** Fills the graphics' clip within `area` with an opaque colour, as fillRect would, by copying a
+    cached picture of that colour. A window's picture has three bytes a pixel here, which the
+    renderer fills one pixel at a time but copies a row at once: wide plain backgrounds were a
+    large part of a frame. A colour that is not opaque is filled as usual. */
+void fillPlainArea (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
+
+} // namespace corvane

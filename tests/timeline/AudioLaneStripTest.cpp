@@ -1,0 +1,159 @@
+#include "TimelineTestHelpers.h"
+#include "model/SoundClip.h"
+#include "support/TestSupport.h"
+#include "timeline/AudioLaneDisplay.h"
+#include "timeline/AudioTrackDisplay.h"
+#include "ui/PlainFill.h"
+#include "ui/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace corvane
+{
+namespace
+{
+// The same lane with every fill drawn on its own, as it was painted before the cached strip.
+struct PlainFilledAudioLane : AudioLaneDisplay
+{
+    using AudioLaneDisplay::AudioLaneDisplay;
+    bool drawsBackgroundStrip() const override { return false; }
+};
+
+int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
+}
+
+struct Song : test::TimelineFixture
+{
+    static constexpr int laneWidth = 900;
+
+    Song() : test::TimelineFixture (1, laneWidth) { project.bpm = 128.0; }
+
+    Clip* add (double start, double from, double to)
+    {
+        auto sound = std::make_unique<SoundClip>();
+        sound->media.id = media;
+        sound->audio = audio;
+        sound->start = from;
+        sound->end = to;
+        return track (0).addClip (project.mediaCache.addToPool (std::move (sound)), start);
+    }
+
+    juce::Uuid media;
+    std::shared_ptr<AudioFileData> audio = test::makeToneAudio (30.0);
+};
+
+struct StripCase
+{
+    const char* name;
+    std::function<void (Song&)> arrange;
+};
+} // namespace
+
+// Sound lanes paint their background, beat grid and clip fills from one cached picture: what
+// they show must not differ from drawing each fill, whatever lies where.
+TEST (AudioLaneStrip, PaintsWhatTheSeparateFillsPaint)
+{
+    const StripCase cases[] = {
+        { "clips end to end", [] (Song& s)
+          {
+              for (int i = 0; i < 8; ++i)
+                  s.add (i * 1.3, i * 1.3, (i + 1) * 1.3);
+          } },
+        { "overlapping and narrow clips", [] (Song& s)
+          {
+              s.add (0.5, 0.0, 3.0);
+              s.add (2.0, 4.0, 7.0);
+              s.add (2.1, 8.0, 8.02);
+          } },
+        { "selected, scrolled and zoomed, with the cursor", [] (Song& s)
+          {
+              auto* selected = s.add (2.0, 1.0, 3.5);
+              s.add (4.6, 5.0, 5.05);
+              s.add (5.0, 6.0, 15.0);
+              s.editor.getSelection().select (selected, &s.track (0), false);
+              s.view().setZoom (1.7);
+              s.view().setScrollX (131.4);
+              s.editor.setCursor (s.track (0), 6.25);
+          } },
+        { "the trim tool's handles", [] (Song& s)
+          {
+              s.add (0.0, 0.0, 2.0);
+              s.add (2.0, 2.0, 2.4);
+              s.add (3.0, 3.0, 9.0);
+              s.editor.setTool (TrackEditorBase::trimTool);
+          } },
+        { "the song start in view", [] (Song& s)
+          {
+              s.add (0.0, 0.0, 4.0);
+              s.view().setScrollX (-57.0);
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        Song s;
+        c.arrange (s);
+        s.view().updateContentLength();
+
+        AudioLaneDisplay lane (s.track (0), s.project, s.editor, s.options);
+        PlainFilledAudioLane plain (s.track (0), s.project, s.editor, s.options);
+        lane.setSize (Song::laneWidth, 96);
+        plain.setSize (Song::laneWidth, 96);
+
+        EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+
+        // The cached picture follows an edit of what lies under the clips.
+        s.add (0.2, 20.0, 20.9);
+        s.project.bpm = 97.0;
+        EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+    }
+}
+
+// The plain fill copies a picture of the colour: the same pixels as a fill, within the clip only,
+// in any clip shape, and a see-through colour is blended as before.
+TEST (PlainFill, FillsTheClipAsAFillDoes)
+{
+    const juce::Colour colours[] = { Theme::trackDisplay::background, juce::Colour (0xff123456), juce::Colour (0x80ff0000) };
+
+    for (auto format : { juce::Image::RGB, juce::Image::ARGB })
+    {
+        for (auto colour : colours)
+        {
+            juce::Image viaCopy (format, 300, 170, true), viaFill (format, 300, 170, true);
+            viaCopy.clear (viaCopy.getBounds(), juce::Colours::green);
+            viaFill.clear (viaFill.getBounds(), juce::Colours::green);
+
+            const auto paint = [&] (juce::Image& image, bool copied)
+            {
+                juce::Graphics g (image);
+                g.excludeClipRegion ({ 40, 30, 100, 50 });
+                if (copied)
+                {
+                    fillPlainArea (g, { 10, 5, 280, 150 }, colour);
+                }
+                else
+                {
+                    g.setColour (colour);
+                    g.fillRect (10, 5, 280, 150);
+                }
+            };
+
+            paint (viaCopy, true);
+            paint (viaFill, false);
+            EXPECT_EQ (largestDifference (viaCopy, viaFill), 0) << colour.toString();
+        }
+    }
+}
+} // namespace corvane
