@@ -22,10 +22,12 @@ SongLightFollower::SongLightFollower (TrackPlayback& playbackToFollow, TrackList
                                       LightEffectPlayer& lightPlayer, LaunchpadController& launchpadController)
     : playback (&playbackToFollow), trackList (&tracks), player (&lightPlayer), controller (&launchpadController)
 {
+    playback->addPlayingListener (this);
 }
 
 SongLightFollower::~SongLightFollower()
 {
+    playback->removePlayingListener (this);
     stopTimer();
     onStarted = nullptr;
     onStopped = nullptr;
@@ -53,12 +55,31 @@ void SongLightFollower::suspend()
     suspended = true;
 }
 
+void SongLightFollower::setShown (bool isShown)
+{
+    shown = isShown;
+
+    if (shown && playback->isPlaying())
+        startTimer (timerIntervalMs);
+    else if (! shown)
+        stopTimer();
+}
+
+void SongLightFollower::playingChanged (bool)
+{
+    // The next tick sees the new state, as it would have while polling: a stop ends the
+    // following there, and a stop and play in one go does not interrupt it.
+    if (shown && ! isTimerRunning())
+        startTimer (timerIntervalMs);
+}
+
 void SongLightFollower::timerCallback()
 {
     if (! playback->isPlaying())
     {
         stop();
         suspended = false;
+        stopTimer();
         return;
     }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/TrackPlayback.h"
+
 #include <juce_events/juce_events.h>
 
 #include <functional>
@@ -13,11 +15,13 @@ class Clip;
 class LaunchpadController;
 class LightEffectPlayer;
 class TrackList;
-class TrackPlayback;
 
 /** While the song plays, shows the light effects placed on its clips as if each clip had been
-    pressed at its start time, following the playback's audible position. Message thread only. */
-class SongLightFollower : public juce::Timer
+    pressed at its start time, following the playback's audible position. Its timer runs only while
+    the page shows it and the playback plays (one more tick after that ends the following).
+    Message thread only. */
+class SongLightFollower : public juce::Timer,
+                         private TrackPlayback::PlayingListener
 {
 public:
     static constexpr int timerIntervalMs = 8;
@@ -35,6 +39,10 @@ public:
     /** Lets a suspended follower follow again the next time the song plays. */
     void clearSuspension() noexcept { suspended = false; }
 
+    /** The page is shown (the timer runs whenever the playback plays) or hidden (it never runs). */
+    void setShown (bool isShown);
+    bool isShown() const noexcept { return shown; }
+
     bool isFollowing() const noexcept { return following; }
     bool isSuspended() const noexcept { return suspended; }
 
@@ -47,6 +55,7 @@ public:
     std::function<void()> onStopped;
 
 private:
+    void playingChanged (bool isNowPlaying) override;
     void resync (double t);
     void startClipLight (Clip& clip, double offset);
 
@@ -56,6 +65,7 @@ private:
     LaunchpadController* controller = nullptr;
     bool following = false;
     bool suspended = false;
+    bool shown = false;
     bool savedLooping = false;
     double lastPosition = 0.0;
 

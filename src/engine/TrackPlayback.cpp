@@ -74,6 +74,12 @@ void TrackPlayback::notifyState (bool started, double seconds)
         onStateChanged (started, seconds);
 }
 
+void TrackPlayback::notifyPlaying()
+{
+    const bool nowPlaying = playing.load();
+    playingListeners.call ([nowPlaying] (PlayingListener& l) { l.playingChanged (nowPlaying); });
+}
+
 void TrackPlayback::play()
 {
     if (state == 1)
@@ -105,6 +111,7 @@ void TrackPlayback::play()
     startTimer (timerIntervalMs);
 
     notifyState (true, getSmoothedPosition());
+    notifyPlaying();
 }
 
 void TrackPlayback::pause()
@@ -114,6 +121,7 @@ void TrackPlayback::pause()
     stopTimer();
     hasClockReference = false;
     notifyState (true, getPositionSeconds());
+    notifyPlaying();
 }
 
 void TrackPlayback::stop()
@@ -123,6 +131,7 @@ void TrackPlayback::stop()
     stopTimer();
     hasClockReference = false;
     notifyState (false, getPositionSeconds());
+    notifyPlaying();
 }
 
 void TrackPlayback::seek (double seconds)

@@ -3,6 +3,7 @@
 #include "engine/ClipPlayerBase.h"
 #include "engine/VoiceSource.h"
 #include "model/ProjectChangeListener.h"
+#include "platform/OrderedListenerList.h"
 
 #include <juce_events/juce_events.h>
 
@@ -118,6 +119,18 @@ public:
 
     std::function<void (bool started, double seconds)> onStateChanged;
 
+    /** Told after play, pause and stop (the end of the timeline included), so that what follows
+        the playback need not poll it while nothing plays. */
+    class PlayingListener
+    {
+    public:
+        virtual ~PlayingListener() = default;
+        virtual void playingChanged (bool isNowPlaying) = 0;
+    };
+
+    void addPlayingListener (PlayingListener* l)    { playingListeners.add (l); }
+    void removePlayingListener (PlayingListener* l) { playingListeners.remove (l); }
+
 protected:
     /** For subclasses whose clip list is not ready until their own constructor ran. */
     TrackPlayback (ProjectContext& projectToPlay, TrackPlaybackEditor* owningEditor, bool buildVoicesNow);
@@ -146,6 +159,9 @@ protected:
 private:
     void renderClicks (const juce::AudioSourceChannelInfo& info);
     void notifyState (bool started, double seconds);
+    void notifyPlaying();
+
+    OrderedListenerList<PlayingListener> playingListeners;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackPlayback)
 };

@@ -50,7 +50,6 @@ LearnTabState::LearnTabState (ProjectContext& projectToUse, LaunchpadController&
     project->listeners.add (this);
     applyLearnSpeed();
     refreshExpectedButtons();
-    startTimer (8);
 }
 
 LearnTabState::~LearnTabState()
@@ -114,6 +113,7 @@ void LearnTabState::handleClipPressed (const PadPress& press)
 
     refreshExpectedButtons();
     updateButtonLights();
+    updateTimer();
     notifyListeners();
 }
 
@@ -156,6 +156,20 @@ void LearnTabState::updateButtonLights()
     }
 }
 
+void LearnTabState::updateTimer()
+{
+    // The clock moves only while advancing on the shown page; otherwise nothing ticks.
+    if (advancing && active)
+    {
+        if (! isTimerRunning())
+            startTimer (tickMs);
+    }
+    else
+    {
+        stopTimer();
+    }
+}
+
 void LearnTabState::notifyListeners()
 {
     listeners.call ([] (Listener& l) { l.learnStateChanged(); });
@@ -164,7 +178,10 @@ void LearnTabState::notifyListeners()
 void LearnTabState::timerCallback()
 {
     if (! advancing || ! active)
+    {
+        updateTimer();
         return;
+    }
 
     const auto now = songClockNowSeconds();
     const auto delta = lastTick > 0.0 ? now - lastTick : 0.0;
@@ -175,6 +192,7 @@ void LearnTabState::timerCallback()
     {
         position = targetEnd;
         advancing = false;
+        updateTimer();
     }
 
     updateButtonLights();
@@ -187,6 +205,7 @@ void LearnTabState::seekTo (double time)
     progress.time = time;
     progress.playedClipIds.clear();
     advancing = false;
+    updateTimer();
     controller->getState().padClipState.syncAllToTime (position);
 
     refreshExpectedButtons();
@@ -210,6 +229,7 @@ void LearnTabState::setActive (bool shouldBeActive)
     }
 
     active = false;
+    updateTimer();
 
     for (const auto& b : litButtons)
         controller->setButtonLight (b, false, unlitColour);

@@ -41,6 +41,8 @@ struct LearnVerdict
 class LearnTabState : public ProjectChangeListener, private juce::Timer
 {
 public:
+    static constexpr int tickMs = 8;
+
     class Listener
     {
     public:
@@ -72,6 +74,8 @@ public:
     const std::vector<LaunchpadButtonCode>& getExpectedButtons() const noexcept { return expectedButtons; }
     const LearnProgress& getProgress() const noexcept { return progress; }
     double getSpeed() const noexcept { return speed; }
+    /** The clock ticks only while advancing on the shown page. */
+    bool isTicking() const noexcept { return isTimerRunning(); }
 
     /** While advancing the playhead waits at the next clip start (or the last clip's end) while
         the position itself runs on. */
@@ -98,6 +102,7 @@ private:
     void updateButtonLights();
     void notifyListeners();
     void applyLearnSpeed();
+    void updateTimer();
 
     ProjectContext* project = nullptr;          // not owned
     LaunchpadController* controller = nullptr;  // not owned

@@ -29,7 +29,6 @@ PanelResizerBar::PanelResizerBar (PanelContainer& o, int i, int orient)
 {
     setMouseCursor (orientation == 0 ? juce::MouseCursor::LeftRightResizeCursor
                                      : juce::MouseCursor::UpDownResizeCursor);
-    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { applyPendingDrag(); });
 }
 
 PanelResizerBar::~PanelResizerBar() = default;
@@ -48,6 +47,8 @@ void PanelResizerBar::mouseDown (const juce::MouseEvent& e)
 {
     last = positionOf (e);
     pending = 0;
+    // Drags are applied once per frame, and only a drag needs the frame callback.
+    vblank = std::make_unique<juce::VBlankAttachment> (this, [this] { applyPendingDrag(); });
 }
 
 void PanelResizerBar::mouseDrag (const juce::MouseEvent& e)
@@ -60,6 +61,7 @@ void PanelResizerBar::mouseDrag (const juce::MouseEvent& e)
 void PanelResizerBar::mouseUp (const juce::MouseEvent&)
 {
     applyPendingDrag();
+    vblank.reset();
 }
 
 void PanelResizerBar::applyPendingDrag()

@@ -277,7 +277,9 @@ TEST_F (LearnTabStateTest, AfterTheLastClipThePositionStopsAtItsEnd)
     bind (1.0, { { 0, 1, 1 } });
     begin();
     state->seekTo (0.5);
+    EXPECT_FALSE (state->isTicking()) << "waiting for a press, nothing moves";
     press (1, 1);
+    EXPECT_TRUE (state->isTicking());
     EXPECT_TRUE (state->getExpectedButtons().empty());
     EXPECT_DOUBLE_EQ (state->getTargetEnd(), 1.5);
 
@@ -287,6 +289,7 @@ TEST_F (LearnTabStateTest, AfterTheLastClipThePositionStopsAtItsEnd)
     EXPECT_DOUBLE_EQ (state->getShownPosition(), state->getPosition());
     tickAt (2000.0);
     EXPECT_FALSE (state->isAdvancing());
+    EXPECT_FALSE (state->isTicking()) << "the clock rests at the end";
     EXPECT_DOUBLE_EQ (state->getPosition(), 1.5);
     tickAt (5000.0);
     EXPECT_DOUBLE_EQ (state->getPosition(), 1.5);
@@ -300,18 +303,23 @@ TEST_F (LearnTabStateTest, SeekingRestartsPracticeAndHidingDarkensThePads)
     press (1, 1);
     press (2, 1);
 
+    EXPECT_TRUE (state->isTicking());
     state->seekTo (1.5);
     EXPECT_FALSE (state->isAdvancing());
+    EXPECT_FALSE (state->isTicking());
     EXPECT_EQ (state->getPosition(), 1.5);
     EXPECT_EQ (state->getExpectedButtons(), (std::vector<LaunchpadButtonCode> { { 2, 1 } })) << "expected again after a seek";
     EXPECT_TRUE (led (2, 1).lit);
 
+    press (2, 1);
+    EXPECT_TRUE (state->isTicking());
     state->setActive (false);
+    EXPECT_FALSE (state->isTicking()) << "a hidden page's clock does not tick";
     EXPECT_FALSE (led (2, 1).lit);
     press (2, 1);
-    EXPECT_TRUE (verdicts.size() == 2u) << "presses are ignored while hidden";
+    EXPECT_TRUE (verdicts.size() == 3u) << "presses are ignored while hidden";
     tickAt (9000.0);
-    EXPECT_EQ (state->getPosition(), 1.5);
+    EXPECT_EQ (state->getPosition(), 2.0);
 
     project.launchpad.setButtonLight ({ 7, 7 }, true, red);
     state->setActive (true);

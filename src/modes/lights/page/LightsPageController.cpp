@@ -591,13 +591,13 @@ void LightsPageController::modeShown()
 
     onPlayerStateChanged();
     onPainterModeChanged (views.getPainterMode());
-    songFollower.startTimer (SongLightFollower::timerIntervalMs);
+    songFollower.setShown (true);
 }
 
 void LightsPageController::modeHidden()
 {
     closeFloatingPanel();
-    songFollower.stopTimer();
+    songFollower.setShown (false);
     songFollower.stop();
     songFollower.clearSuspension();
 

@@ -408,7 +408,8 @@ TEST_F (LightsPageControllerTest, ShowingRegistersThePainterOnceAndHidingDarkens
     page->modeShown();
     page->modeShown();
     EXPECT_EQ (views->registrations, 1);
-    EXPECT_TRUE (follower->isTimerRunning());
+    EXPECT_TRUE (follower->isShown());
+    EXPECT_FALSE (follower->isTimerRunning()) << "nothing plays";
 
     // Preview shows the effect at the cursor on the pads.
     views->setPainterMode (1);
@@ -418,6 +419,7 @@ TEST_F (LightsPageControllerTest, ShowingRegistersThePainterOnceAndHidingDarkens
     page->modeHidden();
     EXPECT_EQ (views->unregistrations, 1);
     EXPECT_FALSE (views->onDevice);
+    EXPECT_FALSE (follower->isShown());
     EXPECT_FALSE (follower->isTimerRunning());
     EXPECT_TRUE (player->instances.empty());
     EXPECT_FALSE (project.launchpad.getState().getLed (4, 4).lit);

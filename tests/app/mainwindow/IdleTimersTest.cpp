@@ -1,0 +1,258 @@
+#include "app/mainwindow/MainComponent.h"
+#include "engine/FakeAudioDevice.h"
+#include "engine/LightEffectPlayer.h"
+#include "engine/SongLightFollower.h"
+#include "model/LightEffect.h"
+#include "model/ProjectContext.h"
+#include "model/SoundClip.h"
+#include "model/media/AudioFileData.h"
+#include "modes/create/CreateLaunchpadTab.h"
+#include "modes/create/CreateTab.h"
+#include "modes/create/LaunchpadBindingTab.h"
+#include "modes/learn/LearnTab.h"
+#include "modes/learn/LearnTabSidePanels.h"
+#include "modes/lights/LightsTab.h"
+#include "modes/play/PlayTab.h"
+#include "platform/Platform.h"
+#include "timeline/TrackEditingSurface.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane::test
+{
+namespace
+{
+enum Page { sample = 0, lights = 1, create = 2, learn = 3, play = 4 };
+const char* const pageNames[] = { "Sample", "Lights", "Create", "Learn", "Play" };
+
+/** Every timer of the main window that may move something, and how to ask whether it runs. */
+struct TimerProbe
+{
+    juce::String name;
+    std::function<bool (MainComponent&)> isRunning;
+};
+
+template <typename Tab>
+Tab& page (MainComponent& m, Page p)
+{
+    return *dynamic_cast<Tab*> (m.getPage (p));
+}
+
+std::vector<TimerProbe> allProbes()
+{
+    std::vector<TimerProbe> probes {
+        { "Learn practice clock",     [] (MainComponent& m) { return page<LearnTab> (m, learn).getState().isTicking(); } },
+        { "Learn verdict fade",       [] (MainComponent& m) { return page<LearnTab> (m, learn).getLaunchpadTab().getRightPanel().getTimingDisplay().isFading(); } },
+        { "Lights song follower",     [] (MainComponent& m) { return page<LightsTab> (m, lights).getSongFollower().isTimerRunning(); } },
+        { "Lights light player",      [] (MainComponent& m) { return page<LightsTab> (m, lights).getLightPlayer().isTimerRunning(); } },
+        { "Create clip preview",      [] (MainComponent& m) { return page<CreateTab> (m, create).getBindingTab().getPreview().isPolling(); } },
+        { "Create pad glow",          [] (MainComponent& m) { return page<CreateTab> (m, create).getBindingEditor().getGlow().isGlowing(); } },
+        { "Create page-flip poll",    [] (MainComponent& m) { return page<CreateTab> (m, create).getLaunchpadTab().isPollingPageFlip(); } },
+        { "Play helper",              [] (MainComponent& m) { return page<PlayTab> (m, play).getLaunchpadTab().getHelper().isTicking(); } },
+        { "Play light player",        [] (MainComponent& m) { return page<PlayTab> (m, play).getLaunchpadTab().getLightPlayer().isTimerRunning(); } },
+    };
+
+    for (int p = sample; p <= play; ++p)
+    {
+        probes.push_back ({ juce::String (pageNames[p]) + " track playback", [p] (MainComponent& m)
+        {
+            auto* tab = dynamic_cast<ModeTab*> (m.getPage (p))->getTrackTab();
+            return tab != nullptr && tab->getTrackPlayback().isTimerRunning();
+        } });
+        probes.push_back ({ juce::String (pageNames[p]) + " scroll glide", [p] (MainComponent& m)
+        {
+            auto* tab = dynamic_cast<ModeTab*> (m.getPage (p))->getTrackTab();
+            return tab != nullptr && tab->getScrollAnimator()->isTimerRunning();
+        } });
+    }
+
+    return probes;
+}
+
+juce::StringArray runningTimers (MainComponent& m)
+{
+    juce::StringArray names;
+    for (const auto& probe : allProbes())
+        if (probe.isRunning (m))
+            names.add (probe.name);
+    return names;
+}
+} // namespace
+
+/** The main window over a song whose clips carry lights and are bound to pads: which of its timers
+    run on each page, with nothing to move and once something moves. */
+class IdleTimersTest : public AudioServicesTest
+{
+protected:
+    void SetUp() override
+    {
+        AudioServicesTest::SetUp();
+        platform::setClockOverride ([this] { return nowMs; });
+        project = std::make_unique<ProjectContext>();
+        project->tracks.addTrack();
+
+        auto effect = std::make_unique<LightEffect> ("Flash");
+        const auto slot = effect->addPaletteSlot();
+        auto* frame = effect->addFrame (std::make_unique<LightFrame> ("f"));
+        frame->setPixel (4, 4, slot, false);
+        effect->tracks.addNewTrack()->createClip (frame, 0.0, 1.0);
+        effect->updateDuration();
+        light = effect.get();
+        project->lightEffects.insertEffect (std::move (effect), 0);
+
+        for (int i = 0; i < 4; ++i)
+            addClip (2.0 * i, 1.0, 1 + i, 1);
+
+        main = std::make_unique<MainComponent> (*project);
+        main->setSize (1920, 1000);
+    }
+
+    void TearDown() override
+    {
+        main.reset();
+        project.reset();
+        platform::setClockOverride ({});
+        AudioServicesTest::TearDown();
+    }
+
+    void addClip (double start, double seconds, int x, int y)
+    {
+        constexpr double rate = 8000.0;
+        auto audio = std::make_shared<AudioFileData>();
+        const auto length = (int) (rate * seconds);
+        audio->samples.setSize (2, length);
+        audio->samples.clear();
+        audio->sampleRate = rate;
+        audio->lengthInSamples = length;
+
+        auto sound = std::make_unique<SoundClip>();
+        sound->media.id = juce::Uuid();
+        sound->audio = std::move (audio);
+        sound->end = seconds;
+        auto* clip = project->tracks.getTrack (0)->addClip (project->mediaCache.addToPool (std::move (sound)), start);
+        clip->setLightContent (light);
+        project->launchpad.getCell ({ 0, x, y })->addClip (clip);
+    }
+
+    void show (Page p)
+    {
+        main->switchMode (p);
+        ASSERT_EQ (main->getCurrentMode(), (int) p);
+    }
+
+public:
+    // Read by the table's steps, which take the fixture as an argument.
+    double nowMs = 1000.0;
+    LightEffect* light = nullptr;
+    std::unique_ptr<ProjectContext> project;
+    std::unique_ptr<MainComponent> main;
+};
+
+TEST_F (IdleTimersTest, NothingTicksOnAnyPageWhileNothingMoves)
+{
+    // Every page in turn, and the first one again after the others were shown and hidden.
+    for (auto p : { sample, lights, create, learn, play, sample })
+    {
+        show (p);
+        EXPECT_EQ (runningTimers (*main), juce::StringArray()) << "on the " << pageNames[p] << " page";
+    }
+}
+
+TEST_F (IdleTimersTest, ATimerRunsWhileItsPageShowsSomethingMovingAndStopsWithIt)
+{
+    struct Case
+    {
+        const char* what;
+        Page page;
+        std::function<void (IdleTimersTest&)> startMoving;
+        juce::StringArray running;                       // what runs once it moves
+        std::function<void (IdleTimersTest&)> stopMoving; // empty: hiding the page must stop it
+    };
+
+    auto playSong = [] (Page p)
+    {
+        return [p] (IdleTimersTest& t)
+        {
+            dynamic_cast<ModeTab*> (t.main->getPage (p))->getTrackTab()->getPlayback().play();
+        };
+    };
+
+    const Case cases[] = {
+        { "a practised press on the Learn page", learn,
+          [] (IdleTimersTest& t) { page<LearnTab> (*t.main, learn).getState().getPressResolver().buttonPressed ({ 1, 1 }); },
+          { "Learn practice clock", "Learn verdict fade" }, {} },
+        { "the song playing on the Lights page", lights, playSong (lights),
+          { "Lights song follower", "Lights track playback" }, {} },
+        { "a composer preview on the Lights page", lights,
+          [] (IdleTimersTest& t)
+          {
+              auto& tab = page<LightsTab> (*t.main, lights);
+              tab.getController().openEffect (t.light);
+              tab.getController().playPreview();
+          },
+          { "Lights light player" }, {} },
+        { "the song playing on the Sample page", sample, playSong (sample), { "Sample track playback" }, {} },
+        { "the song playing on the Create page", create, playSong (create), { "Create track playback" }, {} },
+        { "the song stopped on the Lights page", lights, playSong (lights),
+          { "Lights song follower", "Lights track playback" },
+          [] (IdleTimersTest& t)
+          {
+              auto& tab = page<LightsTab> (*t.main, lights);
+              tab.getSongFollower().timerCallback();
+              ASSERT_TRUE (tab.getSongFollower().isFollowing());
+              tab.getClipLightTab().getPlayback().stop();
+              tab.getSongFollower().timerCallback();   // the tick that sees the stop ends the following
+              EXPECT_FALSE (tab.getSongFollower().isFollowing());
+          } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        show (c.page);
+        ASSERT_EQ (runningTimers (*main), juce::StringArray());
+
+        c.startMoving (*this);
+        EXPECT_EQ (runningTimers (*main), c.running);
+
+        if (c.stopMoving)
+            c.stopMoving (*this);
+        else
+            show (c.page == sample ? play : sample);
+
+        // A verdict's fade runs out on its own within a second, shown or not.
+        auto& verdict = page<LearnTab> (*main, learn).getLaunchpadTab().getRightPanel().getTimingDisplay();
+        for (int tick = 0; verdict.isFading() && tick < 100; ++tick)
+            verdict.timerCallback();
+
+        EXPECT_EQ (runningTimers (*main), juce::StringArray());
+    }
+}
+
+TEST_F (IdleTimersTest, TheLightsFollowerWakesOnlyForTheShownPagesPlayback)
+{
+    auto& tab = page<LightsTab> (*main, lights);
+    auto& follower = tab.getSongFollower();
+
+    // Playing while the page is hidden wakes nothing on it.
+    show (sample);
+    tab.getClipLightTab().getPlayback().play();
+    EXPECT_FALSE (follower.isTimerRunning());
+    tab.getClipLightTab().getPlayback().stop();
+
+    // Shown while the song already plays: it follows from the first tick.
+    show (lights);
+    EXPECT_FALSE (follower.isTimerRunning());
+    tab.getClipLightTab().getPlayback().play();
+    EXPECT_TRUE (follower.isTimerRunning());
+    follower.timerCallback();
+    EXPECT_TRUE (follower.isFollowing());
+
+    // A pause ends the following at the next tick, and then the timer rests.
+    tab.getClipLightTab().getPlayback().pause();
+    EXPECT_TRUE (follower.isTimerRunning());
+    follower.timerCallback();
+    EXPECT_FALSE (follower.isFollowing());
+    EXPECT_FALSE (follower.isTimerRunning());
+}
+} // namespace corvane::test
