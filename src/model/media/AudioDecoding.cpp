@@ -156,8 +156,10 @@ namespace
     }
 
     // While a header is being read the stream may be read only so far: a header that asks for
-    // one metadata block after another is not followed through a huge file. It also remembers
-    // the last position sought, which tells where an uncompressed reader's samples start.
+    // one metadata block after another is not followed through a huge file. The stream can also
+    // be made to end early (after an MP3's last whole frame), and it remembers the last position
+    // sought, which tells where an uncompressed reader's samples start. What a read does not fill
+    // is zeroed: the framework's MP3 reader looks at the whole of its buffer after a short read.
     class ProbeLimitedStream final : public juce::InputStream
     {
     public:
@@ -166,9 +168,10 @@ namespace
         explicit ProbeLimitedStream (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
 
         void lift() noexcept { limited = false; }
+        void endAt (juce::int64 position) noexcept { end = juce::jmax ((juce::int64) 0, position); }
         juce::int64 getLastPositionSought() const noexcept { return lastSought; }
 
-        juce::int64 getTotalLength() override { return source->getTotalLength(); }
+        juce::int64 getTotalLength() override { return juce::jmin (end, source->getTotalLength()); }
         juce::int64 getPosition() override    { return source->getPosition(); }
 
         bool setPosition (juce::int64 p) override
@@ -179,20 +182,28 @@ namespace
 
         bool isExhausted() override
         {
-            return (limited && source->getPosition() >= probeLimit) || source->isExhausted();
+            const auto position = source->getPosition();
+            return (limited && position >= probeLimit) || position >= end || source->isExhausted();
         }
 
         int read (void* destination, int maxBytes) override
         {
-            if (limited)
-                maxBytes = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxBytes, probeLimit - source->getPosition());
+            auto allowed = juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, maxBytes), end - source->getPosition());
 
-            return maxBytes > 0 ? source->read (destination, maxBytes) : 0;
+            if (limited)
+                allowed = juce::jmin (allowed, probeLimit - source->getPosition());
+
+            const auto got = allowed > 0 ? juce::jmax (0, source->read (destination, (int) allowed)) : 0;
+
+            if (got < maxBytes)
+                std::memset (static_cast<char*> (destination) + got, 0, (size_t) (maxBytes - got));
+
+            return got;
         }
 
     private:
         std::unique_ptr<juce::InputStream> source;
-        juce::int64 lastSought = -1;
+        juce::int64 lastSought = -1, end = std::numeric_limits<juce::int64>::max();
         bool limited = true;
     };
 
@@ -677,8 +688,12 @@ namespace
                 // a tag claims) gives way to the frames counted: past them it would add silence.
                 probe->lift();
                 const auto chain = frameScan::followMpegFrames (*probe, audioStart);
-                auto* frames = new juce::SubregionStream (probe.release(), 0, chain.end, true);
-                std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (frames, true));
+                probe->endAt (chain.end);
+
+                if (! probe->setPosition (0))
+                    return;
+
+                std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (probe.release(), true));
 
                 if (reader == nullptr)
                     return;
