@@ -566,6 +566,14 @@ namespace
         return true;
     }
 
+    // The framework's MP3 reader reads 194 bytes at the first frame to look for an encoder's
+    // information tag, and looks at all of them however few were there: fewer bytes than that
+    // (a few milliseconds of audio at most) are not handed to it.
+    bool holdsMpegInfoFrame (juce::int64 bytesPresent, juce::int64 audioStart)
+    {
+        return audioStart >= 0 && bytesPresent - audioStart >= 194;
+    }
+
     //==============================================================================
     // WAV and AIFF: the framework's readers, with the frames cut to the bytes that follow the
     // start of the sample data (where the reader seeks to read the first frame).
@@ -690,7 +698,7 @@ namespace
                 const auto chain = frameScan::followMpegFrames (*probe, audioStart);
                 probe->endAt (chain.end);
 
-                if (! probe->setPosition (0))
+                if (! holdsMpegInfoFrame (chain.end, audioStart) || ! probe->setPosition (0))
                     return;
 
                 std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (probe.release(), true));
@@ -781,7 +789,7 @@ namespace
             if (ogg.readHeader())
                 header = { ogg.channels, (double) ogg.rate, juce::jmin (ogg.claimedLength(), compressedFramesThatFit (bytesPresent)) };
         }
-        else if (auto* format = formatFor (kind))
+        else if (auto* format = formatFor (kind); format != nullptr && holdsMpegInfoFrame (bytesPresent, audioStart))
         {
             auto* source = probe.release();
             std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (source, true));

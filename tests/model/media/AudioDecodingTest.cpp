@@ -98,9 +98,15 @@ std::vector<Encoded> encodeAll()
     all.push_back ({ "FLAC", flacBytes, test::flacFirstFrameOffset (flacBytes), frames, 1.0e-4f });
 
     // The Vorbis header pages carry granule position 0; the first audio page does not. Pages
-    // are decoded whole only, and hold almost a second of a sine: 12 s make the cuts telling.
-    constexpr int oggFrames = 12 * 44100;
-    auto oggBytes = test::encodeAudio (ogg, test::makeSine (2, oggFrames, rate), rate, 16, 4);
+    // are decoded whole only: a little noise over the sine, at the highest quality, makes them
+    // hold a tenth of a second or so.
+    constexpr int oggFrames = frames;
+    auto noisy = sine;
+    juce::Random random (7);
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            noisy.addSample (c, i, 0.05f * (random.nextFloat() - 0.5f));
+    auto oggBytes = test::encodeAudio (ogg, noisy, rate, 16, 10);
     juce::int64 oggHeader = -1;
     for (auto page = find (oggBytes, "OggS"); page >= 0; page = find (oggBytes, "OggS", page + 4))
     {
@@ -136,6 +142,8 @@ protected:
 
 TEST_F (AudioDecodingTest, EveryFormatCutAnywhereGivesTheFramesItHolds)
 {
+    const auto sine = test::makeSine (2, frames, rate);
+
     for (const auto& format : encodeAll())
     {
         SCOPED_TRACE (format.name);
@@ -205,7 +213,6 @@ TEST_F (AudioDecodingTest, EveryFormatCutAnywhereGivesTheFramesItHolds)
             // The samples are the sine's, where the format keeps them exactly.
             if (format.tolerance > 0.0f)
             {
-                const auto sine = test::makeSine (2, (int) length, rate);
                 for (int c = 0; c < 2; ++c)
                 {
                     float difference = 0.0f;
