@@ -7,6 +7,7 @@
 # Also:  build-fuzz/lighteffect_fuzz -max_len=8192 tests/fuzz-corpus/lighteffect
 #        build-fuzz/project_fuzz -max_len=16384 tests/fuzz-corpus/project
 #        build-fuzz/containertree_fuzz -max_len=1048576 tests/fuzz-corpus/containertree
+#        build-fuzz/audio_fuzz -max_len=65536 tests/fuzz-corpus/audio
 # tools/run-fuzzers.sh runs every target for a while, as CI does.
 set -euo pipefail
 
@@ -25,4 +26,4 @@ command -v ccache > /dev/null && launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -D
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $launcher
-ninja -C "$build" -j"${CORVANE_JOBS:-4}" container_fuzz lighteffect_fuzz project_fuzz containertree_fuzz
+ninja -C "$build" -j"${CORVANE_JOBS:-4}" container_fuzz lighteffect_fuzz project_fuzz containertree_fuzz audio_fuzz

@@ -22,6 +22,7 @@ declare -A corpus=(
     [lighteffect_fuzz]=lighteffect
     [project_fuzz]=project
     [containertree_fuzz]=containertree
+    [audio_fuzz]=audio
 )
 
 pids=()

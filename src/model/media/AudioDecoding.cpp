@@ -1,8 +1,16 @@
 #include "model/media/AudioDecoding.h"
+#include "model/media/AudioFrameScan.h"
 #include "platform/FileIo.h"
 
+#include <FLAC/stream_decoder.h>
+
+#define OV_EXCLUDE_STATIC_CALLBACKS
+#include <vorbis/vorbisfile.h>
+
 #include <atomic>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
 namespace corvane
 {
@@ -77,11 +85,11 @@ namespace
         juce::int64 taken = 0;
     };
 
-    enum class Kind { none, wav, aiff, flac, ogg };
+    enum class Kind { none, wav, aiff, flac, ogg, mp3 };
 
     // The format is told by the first bytes, so no decoder is asked to search a file that is no
     // audio at all (the FLAC decoder would read all of it looking for a frame).
-    Kind sniffFormat (juce::InputStream& in)
+    Kind sniffFormat (juce::InputStream& in, juce::int64* audioStart = nullptr)
     {
         char head[12] = {};
 
@@ -95,7 +103,8 @@ namespace
         if (is (0, "fLaC"))                                        return Kind::flac;
         if (is (0, "OggS"))                                        return Kind::ogg;
 
-        // FLAC after an ID3 tag: the tag's size is four 7-bit bytes.
+        // FLAC or MP3 after an ID3 tag: the tag's size is four 7-bit bytes. MP3 encoders may
+        // leave a little padding between the tag and the first frame.
         if (std::memcmp (head, "ID3", 3) == 0)
         {
             juce::int64 size = 10;
@@ -110,9 +119,23 @@ namespace
 
             if (in.setPosition (size) && in.read (marker, 4) == 4 && std::memcmp (marker, "fLaC", 4) == 0)
                 return Kind::flac;
+
+            const auto mpeg = frameScan::findMpegFrames (in, size, 4096);
+
+            if (audioStart != nullptr)
+                *audioStart = mpeg;
+
+            return mpeg >= 0 ? Kind::mp3 : Kind::none;
         }
 
-        return Kind::none;
+        // Without a tag only a file that starts with a frame header is looked at further.
+        const auto mpeg = frameScan::mpegFrameLength (reinterpret_cast<const unsigned char*> (head)) > 0
+                            ? frameScan::findMpegFrames (in, 0, 0) : -1;
+
+        if (audioStart != nullptr)
+            *audioStart = mpeg;
+
+        return mpeg >= 0 ? Kind::mp3 : Kind::none;
     }
 
     juce::AudioFormat* formatFor (Kind kind)
@@ -123,16 +146,20 @@ namespace
         {
             case Kind::wav:  return formats.findFormatForFileExtension (".wav");
             case Kind::aiff: return formats.findFormatForFileExtension (".aiff");
-            case Kind::flac: return formats.findFormatForFileExtension (".flac");
-            case Kind::ogg:  return formats.findFormatForFileExtension (".ogg");
+            case Kind::mp3:  return formats.findFormatForFileExtension (".mp3");
+            case Kind::flac:
+            case Kind::ogg:
             case Kind::none: break;
         }
 
         return nullptr;
     }
 
-    // While a reader is being made it may read only so far: a header that asks it to read on and
-    // on (one metadata block after another) is not followed through a huge file.
+    // While a header is being read the stream may be read only so far: a header that asks for
+    // one metadata block after another is not followed through a huge file. The stream can also
+    // be made to end early (after an MP3's last whole frame), and it remembers the last position
+    // sought, which tells where an uncompressed reader's samples start. What a read does not fill
+    // is zeroed: the framework's MP3 reader looks at the whole of its buffer after a short read.
     class ProbeLimitedStream final : public juce::InputStream
     {
     public:
@@ -141,183 +168,661 @@ namespace
         explicit ProbeLimitedStream (std::unique_ptr<juce::InputStream> s) : source (std::move (s)) {}
 
         void lift() noexcept { limited = false; }
+        void endAt (juce::int64 position) noexcept { end = juce::jmax ((juce::int64) 0, position); }
+        juce::int64 getLastPositionSought() const noexcept { return lastSought; }
 
-        juce::int64 getTotalLength() override { return source->getTotalLength(); }
+        juce::int64 getTotalLength() override { return juce::jmin (end, source->getTotalLength()); }
         juce::int64 getPosition() override    { return source->getPosition(); }
-        bool setPosition (juce::int64 p) override { return source->setPosition (p); }
+
+        bool setPosition (juce::int64 p) override
+        {
+            lastSought = p;
+            return source->setPosition (p);
+        }
 
         bool isExhausted() override
         {
-            return (limited && source->getPosition() >= probeLimit) || source->isExhausted();
+            const auto position = source->getPosition();
+            return (limited && position >= probeLimit) || position >= end || source->isExhausted();
         }
 
         int read (void* destination, int maxBytes) override
         {
-            if (limited)
-                maxBytes = (int) juce::jlimit ((juce::int64) 0, (juce::int64) maxBytes, probeLimit - source->getPosition());
+            auto allowed = juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, maxBytes), end - source->getPosition());
 
-            return maxBytes > 0 ? source->read (destination, maxBytes) : 0;
+            if (limited)
+                allowed = juce::jmin (allowed, probeLimit - source->getPosition());
+
+            const auto got = allowed > 0 ? juce::jmax (0, source->read (destination, (int) allowed)) : 0;
+
+            if (got < maxBytes)
+                std::memset (static_cast<char*> (destination) + got, 0, (size_t) (maxBytes - got));
+
+            return got;
         }
 
     private:
         std::unique_ptr<juce::InputStream> source;
+        juce::int64 lastSought = -1, end = std::numeric_limits<juce::int64>::max();
         bool limited = true;
     };
 
-    bool isUncompressed (Kind kind) { return kind == Kind::wav || kind == Kind::aiff; }
+    constexpr juce::int64 unknownLength = std::numeric_limits<juce::int64>::max();
 
-    // The frames the bytes present can hold: exactly for the uncompressed formats, at the
-    // formats' own ceiling for the compressed ones.
-    juce::int64 framesThatFit (Kind kind, const juce::AudioFormatReader& reader, juce::int64 bytesPresent)
+    // The most frames a compressed stream may yield from the bytes present: beyond what the
+    // formats can encode even for silence, so only a length the file merely claims is cut.
+    juce::int64 compressedFramesThatFit (juce::int64 bytesPresent)
     {
         if (bytesPresent <= 0)
             return 0;
 
-        if (isUncompressed (kind))
-        {
-            const auto bytesPerFrame = (juce::int64) reader.numChannels * juce::jmax (1, (int) reader.bitsPerSample / 8);
-            return bytesPresent / juce::jmax ((juce::int64) 1, bytesPerFrame);
-        }
-
-        return bytesPresent > std::numeric_limits<juce::int64>::max() / maxCompressedFramesPerByte
-                 ? std::numeric_limits<juce::int64>::max()
-                 : bytesPresent * maxCompressedFramesPerByte;
+        return bytesPresent > unknownLength / maxCompressedFramesPerByte ? unknownLength
+                                                                         : bytesPresent * maxCompressedFramesPerByte;
     }
 
-    // Compressed audio is decoded in steps into a growing buffer, and only a little past the
-    // point where its stream ran out (what the decoder still holds): a length the header merely
-    // claims costs neither the memory nor the time of decoding silence to its end.
-    juce::int64 decodeInSteps (juce::AudioFormatReader& reader, juce::InputStream& source, juce::int64 length,
-                               juce::AudioBuffer<float>& samples, BudgetLease& lease)
+    // The longest audio of this many channels the limits accept.
+    juce::int64 longestAccepted (int channels)
     {
-        constexpr juce::int64 step = 65536;
-        constexpr juce::int64 framesAfterTheEnd = (juce::int64) 1 << 22;
-        const auto channels = (int) reader.numChannels;
-        juce::int64 done = 0, left = -1; // left: frames still allowed once the stream ran out
+        if (channels <= 0)
+            return 0;
 
-        while (done < length && left != 0)
+        return juce::jmin (maxDecodedSamplesPerChannel, maxDecodedSamplesTotal / channels,
+                           (juce::int64) std::numeric_limits<int>::max());
+    }
+
+    //==============================================================================
+    // What a header tells before any sample is decoded.
+    struct Header
+    {
+        int channels = 0;
+        double sampleRate = 0.0;
+        juce::int64 frames = 0; // the frames the bytes hold at most (known exactly for WAV and AIFF)
+    };
+
+    bool isUsable (const Header& h)
+    {
+        return h.channels > 0 && h.channels <= 64 && h.sampleRate > 0.0 && h.frames > 0;
+    }
+
+    // Frames gathered as a decoder yields them, into a buffer grown by doubling within the limits
+    // and the budget: a length a header merely claims costs nothing until its frames arrive.
+    class GrowingAudio
+    {
+    public:
+        GrowingAudio (int numChannels, BudgetLease& budget)
+            : channels (numChannels), maxFrames (longestAccepted (numChannels)), lease (budget) {}
+
+        // Room for count more frames; false when the audio would pass the limits or the budget.
+        bool makeRoom (juce::int64 count)
         {
-            auto count = juce::jmin (step, length - done);
+            const auto needed = frames + count;
 
-            if (left > 0)
-                count = juce::jmin (count, left);
+            if (needed > maxFrames)
+                return false;
 
-            if (done + count > samples.getNumSamples())
+            if (needed <= samples.getNumSamples())
+                return true;
+
+            const auto doubled = juce::jmax ((juce::int64) 65536, (juce::int64) samples.getNumSamples() * 2);
+            const auto capacity = juce::jmin (maxFrames, juce::jmax (needed, doubled));
+
+            if (! lease.growTo (capacity * channels))
+                return false;
+
+            samples.setSize (channels, (int) capacity, true, false, false);
+            return true;
+        }
+
+        float* writePointer (int channel) { return samples.getWritePointer (channel, (int) frames); }
+        void commit (juce::int64 count) noexcept { frames += count; }
+
+        const int channels;
+        const juce::int64 maxFrames;
+        juce::AudioBuffer<float> samples;
+        juce::int64 frames = 0;
+
+    private:
+        BudgetLease& lease;
+    };
+
+    //==============================================================================
+    // FLAC through libFLAC itself, so that the stream ends where its frames end: the first frame
+    // that is damaged, out of sequence or missing (a cut file, garbage after the end) ends the
+    // audio, instead of the framework's reader filling silence up to the length claimed and
+    // searching the garbage for more.
+    class FlacDecoder
+    {
+    public:
+        explicit FlacDecoder (juce::InputStream& source) : in (source), decoder (FLAC__stream_decoder_new()) {}
+
+        ~FlacDecoder()
+        {
+            if (decoder != nullptr)
+                FLAC__stream_decoder_delete (decoder);
+        }
+
+        // Reads the metadata up to the first frame: false without a usable stream description.
+        bool readHeader()
+        {
+            if (decoder == nullptr
+                || FLAC__stream_decoder_init_stream (decoder, readBytes, nullptr, nullptr, nullptr, nullptr,
+                                                     takeFrame, takeMetadata, takeError, this)
+                       != FLAC__STREAM_DECODER_INIT_STATUS_OK)
+                return false;
+
+            FLAC__stream_decoder_process_until_end_of_metadata (decoder);
+            return hasInfo && ! ended
+                && info.channels > 0 && info.sample_rate > 0 && info.bits_per_sample >= 4 && info.bits_per_sample <= 32;
+        }
+
+        // The length the header claims, or unknownLength.
+        juce::int64 claimedLength() const { return info.total_samples > 0 ? (juce::int64) info.total_samples : unknownLength; }
+
+        // Decodes up to `wanted` frames; false when the audio passed the limits or the budget.
+        bool decode (GrowingAudio& into, juce::int64 wanted)
+        {
+            out = &into;
+            framesWanted = wanted;
+            scale = std::ldexp (1.0f, 1 - (int) info.bits_per_sample);
+            FLAC__stream_decoder_process_until_end_of_stream (decoder);
+            out = nullptr;
+            return ! refused;
+        }
+
+        FLAC__StreamMetadata_StreamInfo info {};
+
+    private:
+        static FLAC__StreamDecoderReadStatus readBytes (const FLAC__StreamDecoder*, FLAC__byte buffer[], size_t* bytes, void* client)
+        {
+            auto& self = *static_cast<FlacDecoder*> (client);
+
+            if (self.ended)
             {
-                const auto capacity = juce::jmin (length, juce::jmax (done + count, (juce::int64) samples.getNumSamples() * 2));
-
-                if (! lease.growTo (capacity * channels))
-                    return -1;
-
-                samples.setSize (channels, (int) capacity, true, false, false);
+                *bytes = 0;
+                return FLAC__STREAM_DECODER_READ_STATUS_ABORT;
             }
 
-            if (! reader.read (&samples, (int) done, (int) count, done, true, true))
-                return -1;
+            const auto got = self.in.read (buffer, (int) juce::jmin (*bytes, (size_t) 1 << 20));
 
-            done += count;
+            if (got <= 0)
+            {
+                *bytes = 0;
+                return FLAC__STREAM_DECODER_READ_STATUS_END_OF_STREAM;
+            }
 
-            if (left > 0)
-                left -= count;
-            else if (left < 0 && source.isExhausted())
-                left = framesAfterTheEnd;
+            *bytes = (size_t) got;
+            return FLAC__STREAM_DECODER_READ_STATUS_CONTINUE;
         }
 
-        return done;
-    }
+        static FLAC__StreamDecoderWriteStatus takeFrame (const FLAC__StreamDecoder*, const FLAC__Frame* frame,
+                                                         const FLAC__int32* const buffer[], void* client)
+        {
+            auto& self = *static_cast<FlacDecoder*> (client);
+            return self.take (*frame, buffer) ? FLAC__STREAM_DECODER_WRITE_STATUS_CONTINUE
+                                              : FLAC__STREAM_DECODER_WRITE_STATUS_ABORT;
+        }
 
-    bool fitsDecodeLimits (const juce::AudioFormatReader& reader, juce::int64 length)
+        bool take (const FLAC__Frame& frame, const FLAC__int32* const buffer[])
+        {
+            const auto& h = frame.header;
+
+            // A frame that does not continue the stream where it stands is not part of it.
+            if (ended || out == nullptr
+                || h.channels != info.channels || h.bits_per_sample != info.bits_per_sample
+                || (h.number_type == FLAC__FRAME_NUMBER_TYPE_SAMPLE_NUMBER && (juce::int64) h.number.sample_number != out->frames))
+            {
+                ended = true;
+                return false;
+            }
+
+            const auto count = juce::jmin ((juce::int64) h.blocksize, framesWanted - out->frames);
+
+            if (count <= 0)
+            {
+                ended = true;
+                return false;
+            }
+
+            if (! out->makeRoom (count))
+            {
+                ended = refused = true;
+                return false;
+            }
+
+            for (int c = 0; c < out->channels; ++c)
+            {
+                auto* dest = out->writePointer (c);
+                const auto* source = buffer[c];
+
+                for (juce::int64 i = 0; i < count; ++i)
+                    dest[i] = (float) source[i] * scale;
+            }
+
+            out->commit (count);
+
+            if (out->frames >= framesWanted)
+                ended = true;
+
+            return true;
+        }
+
+        static void takeMetadata (const FLAC__StreamDecoder*, const FLAC__StreamMetadata* metadata, void* client)
+        {
+            auto& self = *static_cast<FlacDecoder*> (client);
+
+            if (metadata->type == FLAC__METADATA_TYPE_STREAMINFO && ! self.hasInfo)
+            {
+                self.info = metadata->data.stream_info;
+                self.hasInfo = true;
+            }
+        }
+
+        // Lost sync, a bad header, a checksum that fails: the stream's frames end here.
+        static void takeError (const FLAC__StreamDecoder*, FLAC__StreamDecoderErrorStatus, void* client)
+        {
+            static_cast<FlacDecoder*> (client)->ended = true;
+        }
+
+        juce::InputStream& in;
+        FLAC__StreamDecoder* decoder = nullptr;
+        GrowingAudio* out = nullptr;
+        juce::int64 framesWanted = 0;
+        float scale = 1.0f;
+        bool hasInfo = false, ended = false, refused = false;
+
+        JUCE_DECLARE_NON_COPYABLE (FlacDecoder)
+    };
+
+    //==============================================================================
+    // Ogg Vorbis through libvorbisfile on our stream, read until its data ends or breaks.
+    class OggDecoder
     {
-        const auto channels = (juce::int64) reader.numChannels;
+    public:
+        explicit OggDecoder (juce::InputStream& source) : in (source) {}
 
-        return channels > 0
-            && length > 0
-            && reader.sampleRate > 0.0
-            && length <= maxDecodedSamplesPerChannel
-            && length <= std::numeric_limits<int>::max()
-            && channels <= maxDecodedSamplesTotal / length;
+        ~OggDecoder()
+        {
+            if (open)
+                ov_clear (&file);
+        }
+
+        bool readHeader()
+        {
+            ov_callbacks callbacks {};
+            callbacks.read_func = readBytes;
+            callbacks.seek_func = seekTo;
+            callbacks.tell_func = tell;
+            callbacks.close_func = nullptr;
+
+            open = ov_open_callbacks (&in, &file, nullptr, 0, callbacks) == 0;
+
+            if (! open)
+                return false;
+
+            const auto* vi = ov_info (&file, 0);
+
+            if (vi == nullptr || vi->channels <= 0 || vi->rate <= 0)
+                return false;
+
+            channels = vi->channels;
+            rate = vi->rate;
+            return true;
+        }
+
+        // The length the pages claim, or unknownLength.
+        juce::int64 claimedLength()
+        {
+            const auto total = ov_pcm_total (&file, -1);
+            return total >= 0 ? (juce::int64) total : unknownLength;
+        }
+
+        bool decode (GrowingAudio& out, juce::int64 wanted)
+        {
+            while (out.frames < wanted)
+            {
+                float** pcm = nullptr;
+                int link = 0;
+                const auto got = ov_read_float (&file, &pcm, (int) juce::jmin ((juce::int64) 4096, wanted - out.frames), &link);
+
+                // The end, or a hole in the data: what came before it is what the file holds.
+                if (got <= 0)
+                    break;
+
+                if (link != 0)
+                {
+                    const auto* vi = ov_info (&file, link);
+
+                    if (vi == nullptr || vi->channels != channels || vi->rate != rate)
+                        break;
+                }
+
+                if (! out.makeRoom (got))
+                    return false;
+
+                for (int c = 0; c < channels; ++c)
+                    std::memcpy (out.writePointer (c), pcm[c], (size_t) got * sizeof (float));
+
+                out.commit (got);
+            }
+
+            return true;
+        }
+
+        int channels = 0;
+        long rate = 0;
+
+    private:
+        static size_t readBytes (void* destination, size_t size, size_t count, void* source)
+        {
+            const auto bytes = juce::jmin (size * count, (size_t) 1 << 20);
+            const auto got = static_cast<juce::InputStream*> (source)->read (destination, (int) bytes);
+            return size > 0 && got > 0 ? (size_t) got / size : 0;
+        }
+
+        static int seekTo (void* source, ogg_int64_t offset, int whence)
+        {
+            auto* in = static_cast<juce::InputStream*> (source);
+
+            if (whence == SEEK_CUR)
+                offset += in->getPosition();
+            else if (whence == SEEK_END)
+                offset += in->getTotalLength();
+
+            return offset >= 0 && in->setPosition (offset) ? 0 : -1;
+        }
+
+        static long tell (void* source)
+        {
+            return (long) static_cast<juce::InputStream*> (source)->getPosition();
+        }
+
+        juce::InputStream& in;
+        OggVorbis_File file {};
+        bool open = false;
+
+        JUCE_DECLARE_NON_COPYABLE (OggDecoder)
+    };
+
+    //==============================================================================
+    // MP3 through the framework's reader, a frame's worth at a time, up to the frames counted or
+    // until the reader fails.
+    bool decodeMp3 (juce::AudioFormatReader& reader, GrowingAudio& out, juce::int64 wanted)
+    {
+        constexpr juce::int64 step = 576; // a frame of the MPEG-2 layer III, half of an MPEG-1 one
+
+        while (out.frames < wanted)
+        {
+            const auto count = juce::jmin (step, wanted - out.frames);
+
+            if (! out.makeRoom (count))
+                return false;
+
+            if (! reader.read (&out.samples, (int) out.frames, (int) count, out.frames, true, true))
+                break;
+
+            out.commit (count);
+        }
+
+        return true;
     }
 
+    // The framework's MP3 reader reads 194 bytes at the first frame to look for an encoder's
+    // information tag, and looks at all of them however few were there: fewer bytes than that
+    // (a few milliseconds of audio at most) are not handed to it.
+    bool holdsMpegInfoFrame (juce::int64 bytesPresent, juce::int64 audioStart)
+    {
+        return audioStart >= 0 && bytesPresent - audioStart >= 194;
+    }
+
+    //==============================================================================
+    // WAV and AIFF: the framework's readers, with the frames cut to the bytes that follow the
+    // start of the sample data (where the reader seeks to read the first frame).
+    struct UncompressedReader
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader;
+        Header header;
+    };
+
+    UncompressedReader openUncompressed (juce::AudioFormat& format, ProbeLimitedStream* probe, juce::int64 bytesPresent)
+    {
+        UncompressedReader result;
+        result.reader.reset (format.createReaderFor (probe, true));
+
+        if (result.reader == nullptr)
+            return result;
+
+        auto& reader = *result.reader;
+        const auto channels = (int) reader.numChannels;
+        const auto bytesPerFrame = (juce::int64) channels * juce::jmax (1, (int) reader.bitsPerSample / 8);
+        auto dataStart = (juce::int64) 0;
+
+        if (reader.lengthInSamples > 0 && channels > 0 && channels <= 64)
+        {
+            juce::AudioBuffer<float> one (channels, 1);
+            reader.read (&one, 0, 1, 0, true, true);
+            dataStart = juce::jmax ((juce::int64) 0, probe->getLastPositionSought());
+        }
+
+        result.header.channels = channels;
+        result.header.sampleRate = reader.sampleRate;
+        result.header.frames = juce::jlimit ((juce::int64) 0, reader.lengthInSamples,
+                                             (bytesPresent - dataStart) / juce::jmax ((juce::int64) 1, bytesPerFrame));
+        return result;
+    }
+
+    //==============================================================================
     void decodeInto (AudioFileData& data, std::unique_ptr<juce::InputStream> stream)
     {
-        const auto kind = sniffFormat (*stream);
-        auto* format = formatFor (kind);
+        juce::int64 audioStart = -1;
+        const auto kind = sniffFormat (*stream, &audioStart);
         const auto bytesPresent = stream->getTotalLength();
 
-        if (format == nullptr || bytesPresent <= 0 || ! stream->setPosition (0))
+        if (kind == Kind::none || bytesPresent <= 0 || ! stream->setPosition (0))
             return;
 
-        auto limited = std::make_unique<ProbeLimitedStream> (std::move (stream));
-        auto* probe = limited.get();
-        std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (limited.release(), true));
-
-        if (reader == nullptr)
-            return;
-
-        probe->lift();
-
-        const auto length = juce::jmin (reader->lengthInSamples, framesThatFit (kind, *reader, bytesPresent));
-
-        if (! fitsDecodeLimits (*reader, length))
-            return;
-
-        const auto channels = (int) reader->numChannels;
+        auto probe = std::make_unique<ProbeLimitedStream> (std::move (stream));
         BudgetLease lease;
+        Header header;
         juce::AudioBuffer<float> samples;
-        auto decoded = length;
+        juce::int64 decoded = 0;
 
-        if (isUncompressed (kind))
+        // Checked before any sample is decoded: a header claiming more than the limits accept
+        // is refused at once.
+        const auto fits = [] (const Header& h) { return isUsable (h) && h.frames <= longestAccepted (h.channels); };
+
+        if (kind == Kind::wav || kind == Kind::aiff)
         {
-            if (! lease.growTo ((juce::int64) channels * length))
+            auto* format = formatFor (kind);
+
+            if (format == nullptr)
                 return;
 
-            samples.setSize (channels, (int) length);
+            auto opened = openUncompressed (*format, probe.release(), bytesPresent);
+            header = opened.header;
 
-            if (! reader->read (&samples, 0, (int) length, 0, true, true))
+            if (opened.reader == nullptr || ! fits (header) || ! lease.growTo ((juce::int64) header.channels * header.frames))
                 return;
+
+            samples.setSize (header.channels, (int) header.frames);
+
+            if (! opened.reader->read (&samples, 0, (int) header.frames, 0, true, true))
+                return;
+
+            decoded = header.frames;
         }
         else
         {
-            decoded = decodeInSteps (*reader, *probe, length, samples, lease);
+            std::optional<GrowingAudio> growing;
+            bool ok = false;
 
-            if (decoded <= 0)
+            if (kind == Kind::flac)
+            {
+                FlacDecoder flac (*probe);
+
+                if (! flac.readHeader())
+                    return;
+
+                probe->lift();
+                header = { (int) flac.info.channels, (double) flac.info.sample_rate,
+                           juce::jmin (flac.claimedLength(), compressedFramesThatFit (bytesPresent)) };
+
+                // A stream that tells no length is held to the limits as its frames arrive.
+                if (flac.claimedLength() == unknownLength ? ! isUsable (header) : ! fits (header))
+                    return;
+
+                growing.emplace (header.channels, lease);
+                ok = flac.decode (*growing, header.frames);
+            }
+            else if (kind == Kind::ogg)
+            {
+                // The Ogg reader finds the length on the last page, at the stream's end.
+                probe->lift();
+                OggDecoder ogg (*probe);
+
+                if (! ogg.readHeader())
+                    return;
+
+                header = { ogg.channels, (double) ogg.rate, juce::jmin (ogg.claimedLength(), compressedFramesThatFit (bytesPresent)) };
+
+                if (! fits (header))
+                    return;
+
+                growing.emplace (header.channels, lease);
+                ok = ogg.decode (*growing, header.frames);
+            }
+            else if (auto* format = formatFor (kind))
+            {
+                // The reader sees the whole frames only, and its length (an estimate, or a count
+                // a tag claims) gives way to the frames counted: past them it would add silence.
+                probe->lift();
+                const auto chain = frameScan::followMpegFrames (*probe, audioStart);
+                probe->endAt (chain.end);
+
+                if (! holdsMpegInfoFrame (chain.end, audioStart) || ! probe->setPosition (0))
+                    return;
+
+                std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (probe.release(), true));
+
+                if (reader == nullptr)
+                    return;
+
+                header = { (int) reader->numChannels, reader->sampleRate, chain.frames * chain.samplesPerFrame };
+
+                if (! isUsable (header))
+                    return;
+
+                growing.emplace (header.channels, lease);
+                ok = decodeMp3 (*reader, *growing, header.frames);
+            }
+
+            if (! ok || ! growing.has_value() || growing->frames <= 0)
                 return;
 
+            decoded = growing->frames;
+            samples = std::move (growing->samples);
+
             if (decoded < samples.getNumSamples())
-                samples.setSize (channels, (int) decoded, true);
+                samples.setSize (header.channels, (int) decoded, true);
         }
 
+        if (decoded <= 0)
+            return;
+
         data.samples = std::move (samples);
-        data.sampleRate = reader->sampleRate;
+        data.sampleRate = header.sampleRate;
         data.lengthInSamples = decoded;
-        data.budgetShare = lease.handOver ((juce::int64) channels * decoded);
+        data.budgetShare = lease.handOver ((juce::int64) header.channels * decoded);
+    }
+
+    // What the header tells, the length bounded by what the bytes hold where that is cheap to
+    // tell: exactly for WAV and AIFF, to the last frame header present for FLAC, to the last
+    // page for Ogg Vorbis.
+    AudioStreamInfo readInfo (std::unique_ptr<juce::InputStream> stream)
+    {
+        AudioStreamInfo info;
+        juce::int64 audioStart = -1;
+        const auto kind = sniffFormat (*stream, &audioStart);
+        const auto bytesPresent = stream->getTotalLength();
+
+        if (kind == Kind::none || bytesPresent <= 0 || ! stream->setPosition (0))
+            return info;
+
+        // The probe limit stays on: only the header is wanted.
+        auto probe = std::make_unique<ProbeLimitedStream> (std::move (stream));
+        Header header;
+
+        if (kind == Kind::wav || kind == Kind::aiff)
+        {
+            if (auto* format = formatFor (kind))
+                header = openUncompressed (*format, probe.release(), bytesPresent).header;
+        }
+        else if (kind == Kind::flac)
+        {
+            FlacDecoder flac (*probe);
+
+            if (flac.readHeader())
+            {
+                header = { (int) flac.info.channels, (double) flac.info.sample_rate,
+                           juce::jmin (flac.claimedLength(), compressedFramesThatFit (bytesPresent)) };
+
+                // A cut file ends at its last frame, told from a frame header in the tail. When
+                // none is found there and the tail reaches back over the header, the file holds
+                // no frame at all; in a longer file it is garbage after the end, whose length
+                // only a decode could tell.
+                constexpr juce::int64 tail = 256 * 1024;
+                probe->lift();
+                const auto end = frameScan::lastFlacFrameEnd (*probe, (int) flac.info.channels, (int) flac.info.max_blocksize, tail);
+
+                if (end >= 0)
+                    header.frames = juce::jmin (header.frames, end);
+                else if (bytesPresent <= tail)
+                    header.frames = 0;
+                else // no more than the bytes would hold uncompressed, which FLAC never exceeds much
+                    header.frames = juce::jmin (header.frames, bytesPresent / juce::jmax (1, header.channels * (int) (flac.info.bits_per_sample + 7) / 8));
+            }
+        }
+        else if (kind == Kind::ogg)
+        {
+            probe->lift();
+            OggDecoder ogg (*probe);
+
+            if (ogg.readHeader())
+                header = { ogg.channels, (double) ogg.rate, juce::jmin (ogg.claimedLength(), compressedFramesThatFit (bytesPresent)) };
+        }
+        else if (auto* format = formatFor (kind); format != nullptr && holdsMpegInfoFrame (bytesPresent, audioStart))
+        {
+            auto* source = probe.release();
+            std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (source, true));
+
+            if (reader != nullptr)
+                header = { (int) reader->numChannels, reader->sampleRate,
+                           juce::jmin (frameScan::mp3FramesHeld (*source, audioStart, reader->lengthInSamples),
+                                       compressedFramesThatFit (bytesPresent)) };
+        }
+
+        if (! isUsable (header))
+            return info;
+
+        info.sampleRate = header.sampleRate;
+        info.numChannels = header.channels;
+        info.lengthInSamples = header.frames;
+        return info;
     }
 }
 
 AudioStreamInfo readAudioStreamInfo (std::unique_ptr<juce::InputStream> stream)
 {
-    AudioStreamInfo info;
-
     if (stream == nullptr)
-        return info;
+        return {};
 
-    const auto kind = sniffFormat (*stream);
-    auto* format = formatFor (kind);
-    const auto bytesPresent = stream->getTotalLength();
-
-    if (format == nullptr || bytesPresent <= 0 || ! stream->setPosition (0))
-        return info;
-
-    // The probe limit stays on: only the header is wanted.
-    std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (new ProbeLimitedStream (std::move (stream)), true));
-
-    if (reader == nullptr || reader->sampleRate <= 0.0 || reader->numChannels == 0)
-        return info;
-
-    info.sampleRate = reader->sampleRate;
-    info.numChannels = (int) reader->numChannels;
-    info.lengthInSamples = juce::jmax ((juce::int64) 0, juce::jmin (reader->lengthInSamples, framesThatFit (kind, *reader, bytesPresent)));
-    return info;
+    try
+    {
+        return readInfo (std::move (stream));
+    }
+    catch (const std::bad_alloc&)
+    {
+        return {};
+    }
 }
 
 AudioStreamInfo readAudioFileInfo (const juce::File& file)

@@ -107,7 +107,8 @@ TEST_F (SampleTabTest, ListsAudioFilesAndFoldersOnly)
     EXPECT_EQ (project.sampleTabDirectory, folder.getFullPathName());
 
     struct Case { const char* name; bool shown; };
-    const Case cases[] = { { "a.WaV", true }, { "a.mp4", false }, { "wav", false }, { "a.", false }, { "a.flac", true } };
+    const Case cases[] = { { "a.WaV", true }, { "a.mp4", false }, { "wav", false }, { "a.", false }, { "a.flac", true },
+                           { "a.mp3", true }, { "b.MP3", true } };
     for (const auto& c : cases)
         EXPECT_EQ (tab.getBrowser().isFileShown (folder.getChildFile (c.name)), c.shown) << c.name;
 }
