@@ -2,6 +2,7 @@
 #include "files/LightTestEffects.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
+#include "files/ProjectTree.h"
 #include "model/LightEffect.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
