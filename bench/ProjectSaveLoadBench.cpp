@@ -1,5 +1,6 @@
 // Saving and loading a mid-sized project: 200 clips over one 10 MB song, 50 light effects with
-// frames, pad bindings. The full save copies the audio; the in-place save writes only the tree.
+// frames, pad bindings (and a long song of 5,000 clips for the in-place save). The full save
+// copies the audio; the in-place save writes only the tree.
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
 #include "files/TreeXmlText.h"
@@ -9,11 +10,15 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <map>
+#include <unistd.h>
+
 namespace
 {
     using namespace corvane;
 
-    constexpr int numClips = 200;
+    constexpr int defaultClips = 200;
     constexpr int numEffects = 50;
     constexpr int audioFrames = 10 * 1024 * 1024 / 4; // 16-bit stereo: 10 MB
 
@@ -53,7 +58,7 @@ namespace
 
     struct Fixture
     {
-        Fixture()
+        explicit Fixture (int clips) : numClips (clips)
         {
             folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-project-bench", {});
             folder.createDirectory();
@@ -92,14 +97,20 @@ namespace
 
         juce::File saved() const { return folder.getChildFile ("Saved.corvproj"); }
 
+        const int numClips;
         juce::File folder, song;
         ProjectContext project;
     };
 
-    Fixture& fixture()
+    Fixture& fixture (int clips = defaultClips)
     {
-        static Fixture f;
-        return f;
+        static std::map<int, std::unique_ptr<Fixture>> fixtures;
+        auto& f = fixtures[clips];
+
+        if (f == nullptr)
+            f = std::make_unique<Fixture> (clips);
+
+        return *f;
     }
 
     // Alternating between two files: each save copies every embedded byte from the other one.
@@ -118,7 +129,7 @@ namespace
 
     void inPlaceSave (benchmark::State& state)
     {
-        auto& f = fixture();
+        auto& f = fixture ((int) state.range (0));
         saveProjectToFile (f.project, f.saved());
 
         for (auto _ : state)
@@ -127,6 +138,51 @@ namespace
             if (saveProject (f.project) != saveResult::saved)
                 state.SkipWithError ("save failed");
         }
+
+        state.counters["textBytes"] = (double) ProjectContainer::readHeader (f.saved()).slotA.length;
+    }
+
+    // The floor of the in-place save: the same text and header bytes written to the same places
+    // of a file of the same size, with the same two syncs (text, then header), nothing else.
+    void inPlaceSave_reference_sameBytes (benchmark::State& state)
+    {
+        auto& f = fixture ((int) state.range (0));
+        saveProjectToFile (f.project, f.saved());
+        saveProject (f.project); // in place: both regions hold text
+
+        const auto copy = f.folder.getChildFile ("SameBytes.corvproj");
+        if (! f.saved().copyFileTo (copy))
+            return state.SkipWithError ("copy failed");
+
+        const auto header = ProjectContainer::readHeader (copy);
+        juce::MemoryBlock head, text;
+        {
+            juce::FileInputStream in (copy);
+            in.readIntoMemoryBlock (head, 96);
+            in.setPosition (header.slotA.offset);
+            in.readIntoMemoryBlock (text, (ssize_t) header.slotA.length);
+        }
+
+        const juce::int64 regions[] = { header.slotA.offset, header.slotB.offset };
+        int next = 0;
+
+        for (auto _ : state)
+        {
+            const int fd = ::open (copy.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
+            const bool ok = fd >= 0
+                && ::pwrite (fd, text.getData(), text.getSize(), (off_t) regions[next++ % 2]) == (ssize_t) text.getSize()
+                && ::fsync (fd) == 0
+                && ::pwrite (fd, head.getData(), head.getSize(), 0) == (ssize_t) head.getSize()
+                && ::fsync (fd) == 0;
+
+            if (fd >= 0)
+                ::close (fd);
+
+            if (! ok)
+                state.SkipWithError ("write failed");
+        }
+
+        state.counters["textBytes"] = (double) text.getSize();
     }
 
     // The reference: the save as it was, the framework's XML writer, then the in-place check and
@@ -200,7 +256,8 @@ namespace
 }
 
 BENCHMARK (fullSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
-BENCHMARK (inPlaceSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (inPlaceSave)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (inPlaceSave_reference_sameBytes)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (inPlaceSave_reference)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (treeText)->Unit (benchmark::kMillisecond);
 BENCHMARK (treeText_reference_framework)->Unit (benchmark::kMillisecond);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -90,13 +91,23 @@ juce::ValueTree writeFramePixels (const LightFrame& frame)
 
 void appendFramePixels (juce::ValueTree& list, const LightFrame& frame)
 {
+    // Neighbouring pixels mostly share a slot: they share its text too.
+    auto lastSlot = juce::Uuid::null();
+    auto lastText = uuidToText (lastSlot);
+
     for (const auto& pixel : frame.pixels)
     {
+        if (pixel.slotId != lastSlot)
+        {
+            lastSlot = pixel.slotId;
+            lastText = uuidToText (lastSlot);
+        }
+
         juce::ValueTree node (ModelIds::LightPixel);
         list.appendChild (node, nullptr);
         node.setProperty (ModelIds::x, (int) pixel.x, nullptr);
         node.setProperty (ModelIds::y, (int) pixel.y, nullptr);
-        node.setProperty (ModelIds::slotId, uuidToText (pixel.slotId), nullptr);
+        node.setProperty (ModelIds::slotId, lastText, nullptr);
         node.setProperty (ModelIds::onBorder, pixel.onBorder, nullptr);
     }
 }
@@ -108,13 +119,16 @@ void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
 
 juce::String ledFrameToHexText (const LedFrame& frame)
 {
-    juce::String text;
-    text.preallocateBytes (frame.colours.size() * 6 + 1);
+    // Six lower-case hex digits per LED, red first: what toHexString padded to six gives.
+    static constexpr char digits[] = "0123456789abcdef";
+    char text[std::tuple_size<decltype (frame.colours)>::value * 6];
+    size_t out = 0;
 
     for (auto colour : frame.colours)
-        text << juce::String::toHexString ((int) (colour & 0xffffffu)).paddedLeft ('0', 6);
+        for (int shift = 20; shift >= 0; shift -= 4)
+            text[out++] = digits[(colour >> shift) & 15u];
 
-    return text;
+    return juce::String (text, out);
 }
 
 juce::ValueTree lightContentToTree (LightEffect& effect)

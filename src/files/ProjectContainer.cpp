@@ -6,6 +6,8 @@
 #include "platform/FileScan.h"
 
 #include <cstring>
+#include <mutex>
+#include <string>
 
 namespace corvane
 {
@@ -44,6 +46,7 @@ namespace
     constexpr juce::int64 slotAPosition = 32;
     constexpr juce::int64 slotBPosition = 64;
     constexpr int headerFieldsSize = 96;
+    constexpr int textWritePiece = 1 << 20;
 
     static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
 
@@ -96,13 +99,79 @@ namespace
             && slot.length > 0 && slot.length <= header.textCapacity;
     }
 
-    juce::MemoryBlock readCheckedSlot (juce::InputStream& in, const ProjectContainer::Header& header,
-                                       const ProjectContainer::Slot& slot)
-    {
-        if (! slotFitsRegions (header, slot))
-            return {};
+    juce::int64 finishHash (juce::uint64 h) noexcept { return (juce::int64) (h & 0x7fffffffffffffffULL); }
 
-        return ProjectContainer::readSlotText (in, slot);
+    // The text this process last put into a slot, with that slot's record. A slot found with the
+    // same record is checked by comparing its bytes with these: equal bytes have the recorded hash,
+    // so only a difference costs the hashing.
+    struct KnownText
+    {
+        std::mutex lock;
+        ProjectContainer::Slot slot;
+        std::string bytes;
+    };
+
+    KnownText& knownText()
+    {
+        static KnownText known;
+        return known;
+    }
+
+    void rememberText (const ProjectContainer::Slot& slot, const char* text, size_t length)
+    {
+        auto& known = knownText();
+        const std::lock_guard<std::mutex> guard (known.lock);
+        known.slot = slot;
+        known.bytes.assign (text, length);
+    }
+
+    bool sameRecord (const ProjectContainer::Slot& a, const ProjectContainer::Slot& b)
+    {
+        return a.sequence == b.sequence && a.offset == b.offset && a.length == b.length && a.hash == b.hash;
+    }
+
+    constexpr int slotReadPiece = 1 << 18;
+
+    // What readSlotText accepts, read in pieces instead of whole: the slot fits the regions and
+    // the stream, its bytes are all there, and they have the slot's hash.
+    bool slotIsWhole (juce::InputStream& in, const ProjectContainer::Header& header, const ProjectContainer::Slot& slot)
+    {
+        const auto total = in.getTotalLength();
+
+        if (! slotFitsRegions (header, slot) || slot.length > ProjectContainer::maxTextLength
+            || slot.offset < ProjectContainer::headerSize || total < 0 || slot.offset > total - slot.length
+            || ! in.setPosition (slot.offset))
+            return false;
+
+        auto& known = knownText();
+        const std::lock_guard<std::mutex> guard (known.lock);
+        const auto* expected = sameRecord (known.slot, slot) && (juce::int64) known.bytes.size() == slot.length
+                                 ? known.bytes.data() : nullptr;
+
+        juce::HeapBlock<char> buffer ((size_t) juce::jmin ((juce::int64) slotReadPiece, slot.length));
+        auto h = hashBasis;
+        juce::int64 done = 0;
+
+        while (done < slot.length)
+        {
+            const auto piece = (int) juce::jmin ((juce::int64) slotReadPiece, slot.length - done);
+
+            if (in.read (buffer.get(), piece) != piece)
+                return false;
+
+            if (expected != nullptr && std::memcmp (buffer.get(), expected + done, (size_t) piece) != 0)
+            {
+                h = hashBytes (h, expected, (size_t) done); // the equal part, hashed after all
+                expected = nullptr;
+            }
+
+            if (expected == nullptr)
+                h = hashBytes (h, buffer.get(), (size_t) piece);
+
+            done += piece;
+        }
+
+        return expected != nullptr || finishHash (h) == slot.hash;
     }
 
     juce::String nameForPlaced (const MediaRef& ref)
@@ -113,7 +182,7 @@ namespace
         return ref.getExternalFile().getFileNameWithoutExtension();
     }
 
-    constexpr juce::int64 copyPiece = 65536;
+    constexpr juce::int64 copyPiece = 1 << 20;
 
     bool copyExactly (juce::InputStream& source, juce::OutputStream& out, juce::int64 length)
     {
@@ -121,9 +190,9 @@ namespace
 
         while (length > 0)
         {
-            // Each piece ends on a 64 KiB boundary of the file (the first one shorter): pieces
-            // that straddle page-cache blocks leave the file cached in small parts, which slows
-            // every later read of it.
+            // Large pieces that end on a piece boundary of the file (the first one shorter): the
+            // page cache keeps the file in blocks as large as the pieces and as aligned as their
+            // offsets, and small or straddling blocks slow every later read of it.
             const auto toBoundary = copyPiece - out.getPosition() % copyPiece;
             const auto chunk = (int) juce::jmin (length, toBoundary);
             const auto got = source.read (buffer.get(), chunk);
@@ -300,7 +369,7 @@ int ProjectContainer::chooseSlot (juce::InputStream& in, const Header& header)
 
     // The newer readable slot wins (A on a tie), so once the newer one reads whole the older one
     // need not be read at all.
-    const auto readable = [&] (const Slot& slot) { return ! readCheckedSlot (in, header, slot).isEmpty(); };
+    const auto readable = [&] (const Slot& slot) { return slotIsWhole (in, header, slot); };
 
     if (header.slotB.sequence > header.slotA.sequence)
         return readable (header.slotB) ? 1 : readable (header.slotA) ? 0 : -1;
@@ -338,7 +407,7 @@ juce::String ProjectContainer::getTempFileName (const juce::File& target)
 
 juce::int64 ProjectContainer::hashText (const char* bytes, size_t length) noexcept
 {
-    return (juce::int64) (hashBytes (hashBasis, bytes, length) & 0x7fffffffffffffffULL);
+    return finishHash (hashBytes (hashBasis, bytes, length));
 }
 
 bool ProjectContainer::removeStaleTempFile (const juce::File& target)
@@ -449,6 +518,8 @@ bool ProjectContainer::write (const juce::File& linkOrTarget, const std::vector<
 
     if (written && fileWriting::replaceFileAtomically (temp, target))
     {
+        rememberText (header.slotA, text.toRawUTF8(), (size_t) textLength);
+
         // The new file is in place either way; this only makes the rename itself durable.
         fileWriting::syncFolder (target.getParentDirectory());
         return true;
@@ -518,7 +589,6 @@ namespace
         if (nextSequence > ProjectContainer::maxSequence)
             return false;
 
-        const auto hash = ProjectContainer::hashText (text, length);
         auto out = openForWriting (file, CheckedFileOutput::Open::existingContent);
 
         if (out == nullptr)
@@ -527,16 +597,35 @@ namespace
         // The current region stays whole until the header points away from it.
         const auto offset = current == 1 ? regionAStart (header) : regionBStart (header);
 
-        if (! seekTo (*out, offset)
-            || ! writeBytes (*out, text, length)
-            || ! fileWriting::flushToDevice (*out))
+        if (! seekTo (*out, offset))
+            return false;
+
+        // Hashed piece by piece as it is written, while each piece is still in the cache.
+        auto h = hashBasis;
+
+        for (size_t done = 0; done < length;)
+        {
+            const auto piece = juce::jmin (length - done, (size_t) textWritePiece);
+            h = hashBytes (h, text + done, piece);
+
+            if (! writeBytes (*out, text + done, piece))
+                return false;
+
+            done += piece;
+        }
+
+        if (! fileWriting::flushToDevice (*out))
             return false;
 
         const auto oldHeader = header;
-        (current == 1 ? header.slotA : header.slotB) = { nextSequence, offset, textLength, hash };
+        auto& slot = current == 1 ? header.slotA : header.slotB;
+        slot = { nextSequence, offset, textLength, finishHash (h) };
 
         if (ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out))
+        {
+            rememberText (slot, text, length);
             return true;
+        }
 
         // The new header may be in the file although its write or sync failed: a failure must
         // leave the file holding the old project, so the old header goes back (both texts stay

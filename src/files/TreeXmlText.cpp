@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <vector>
 
 namespace corvane
@@ -39,6 +40,130 @@ namespace
         char digits[24];
         const auto result = std::to_chars (digits, digits + sizeof (digits), value);
         out.append (digits, (size_t) (result.ptr - digits));
+    }
+
+    // The framework's trimming of a formatted double: trailing zeros of the fraction (keeping one
+    // digit after the point) and leading zeros and "+" of the exponent, or the whole exponent when
+    // it is zero. Follows its scan from the end exactly, odd inputs included.
+    void appendReducedFloat (std::string& out, const char* start, const char* end)
+    {
+        auto trimStart = end, trimEnd = end;
+        auto exponentTrimStart = end, exponentTrimEnd = end;
+        char currentChar = 0;
+
+        for (auto c = end - 1; c > start; --c)
+        {
+            currentChar = *c;
+
+            if (currentChar == '0' && c + 1 == trimStart)
+            {
+                --trimStart;
+            }
+            else if (currentChar == '.')
+            {
+                if (trimStart == c + 1 && trimStart != end && *trimStart == '0')
+                    ++trimStart;
+
+                break;
+            }
+            else if (currentChar == 'e' || currentChar == 'E')
+            {
+                auto cNext = c + 1;
+
+                if (cNext != end)
+                {
+                    if (*cNext == '-')
+                        ++cNext;
+
+                    exponentTrimStart = cNext;
+
+                    if (cNext != end && *cNext == '+')
+                        ++cNext;
+
+                    exponentTrimEnd = cNext;
+                }
+
+                while (cNext != end && *cNext++ == '0')
+                    exponentTrimEnd = cNext;
+
+                if (exponentTrimEnd == end)
+                    exponentTrimStart = c;
+
+                trimStart = c;
+                trimEnd = trimStart;
+            }
+        }
+
+        const auto piece = [&out] (const char* from, const char* to) { out.append (from, (size_t) (to - from)); };
+
+        if ((trimStart != trimEnd && currentChar == '.') || exponentTrimStart != exponentTrimEnd)
+        {
+            if (trimStart == trimEnd)
+            {
+                piece (start, exponentTrimStart);
+                piece (exponentTrimEnd, end);
+            }
+            else if (exponentTrimStart == exponentTrimEnd)
+            {
+                piece (start, trimStart);
+                piece (trimEnd, end);
+            }
+            else if (trimEnd == exponentTrimStart)
+            {
+                piece (start, trimStart);
+                piece (exponentTrimEnd, end);
+            }
+            else
+            {
+                piece (start, trimStart);
+                piece (trimEnd, exponentTrimStart);
+                piece (exponentTrimEnd, end);
+            }
+            return;
+        }
+
+        piece (start, end);
+    }
+
+    // The framework's text of a double value (its fixed decimals per magnitude, or 15 digits in
+    // scientific form), made without a stream: std::to_chars rounds as the C library does.
+    // False for values it does not handle here (not finite).
+    bool appendDouble (std::string& out, double value)
+    {
+        if (! std::isfinite (value))
+            return false;
+
+        char digits[400];
+        const auto absValue = std::abs (value);
+        std::to_chars_result result;
+
+        if (absValue >= 1.0e6 || absValue <= 1.0e-5)
+        {
+            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::scientific, 15);
+        }
+        else if ((double) (int) value == value)
+        {
+            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, 1);
+
+            if (result.ec == std::errc())
+                out.append (digits, (size_t) (result.ptr - digits));
+
+            return result.ec == std::errc();
+        }
+        else
+        {
+            const int decimals = absValue < 1.0 ? (absValue >= 1.0e-1 ? 16 : absValue >= 1.0e-2 ? 17
+                                                   : absValue >= 1.0e-3 ? 18 : absValue >= 1.0e-4 ? 19 : 20)
+                               : absValue < 1.0e1 ? 15 : absValue < 1.0e2 ? 14 : absValue < 1.0e3 ? 13
+                               : absValue < 1.0e4 ? 12 : absValue < 1.0e5 ? 11 : 10;
+            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
+        }
+
+        if (result.ec != std::errc())
+            return false;
+
+        appendReducedFloat (out, digits, result.ptr);
+        return true;
     }
 
     void appendReference (std::string& out, juce::uint32 character)
@@ -125,7 +250,11 @@ namespace
         {
             out += (bool) value ? '1' : '0';
         }
-        else
+        else if (value.isInt64())
+        {
+            appendNumber (out, (juce::int64) value);
+        }
+        else if (! (value.isDouble() && appendDouble (out, (double) value)))
         {
             appendEscaped (out, value.toString().toRawUTF8());
         }

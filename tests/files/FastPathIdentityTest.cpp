@@ -13,6 +13,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <unistd.h>
 
 namespace corvane
@@ -155,6 +158,48 @@ TEST (TreeXmlText, EdgeCasesMatchTheFrameworkWriter)
     appendTreeXmlText ({}, none);
     EXPECT_TRUE (none.empty());
     EXPECT_TRUE (treeToXmlText ({}).isEmpty());
+}
+
+// Numbers are written without the framework's stream: every magnitude band, its edges, exact
+// halves and awkward binary fractions must still come out as the framework writes them.
+TEST (TreeXmlText, DoublesAndLongIntegersMatchTheFrameworkWriter)
+{
+    std::vector<double> values { 0.0, -0.0, 1.0, -1.0, 0.5, 0.1, 0.2 + 0.1, 1.0 / 3.0, 2.0 / 3.0, 97.5, 120.0,
+                                 999999.0, 999999.5, 1.0e6, 1.0e6 - 1.0e-9, 1.0e-5, 1.0e-5 + 1.0e-20, 9.99e-6,
+                                 1.0e-4, 1.0e-3, 1.0e-2, 1.0e-1, 10.0, 100.0, 1000.0, 1.0e4, 1.0e5, 123456.789,
+                                 2147483647.0, 2147483648.0, -2147483649.5, 1.0e15, 1.0e16, 1.0e300, 1.0e-300,
+                                 4.9e-324, 1.7976931348623157e308, 0.00048828125, 0.125, 0.375, 12.3456789,
+                                 0.999999999999999, 9.999999999999999, 0.0999999999999999, 5.0e-5, 1.5e-5 };
+
+    juce::Random random (47);
+
+    for (int i = 0; i < 4000; ++i)
+    {
+        const auto magnitude = std::pow (10.0, random.nextDouble() * 24.0 - 12.0);
+        const auto value = (random.nextBool() ? -1.0 : 1.0) * magnitude * random.nextDouble();
+        values.push_back (value);
+        values.push_back (std::round (value * 4096.0) / 4096.0); // short binary fractions: exact ties
+        values.push_back ((double) (float) value);
+    }
+
+    for (size_t start = 0; start < values.size(); start += 200)
+    {
+        juce::ValueTree t ("Numbers");
+
+        for (size_t i = start; i < std::min (values.size(), start + 200); ++i)
+            t.setProperty ("d" + juce::String ((int) i), values[i], nullptr);
+
+        SCOPED_TRACE ((int) start);
+        expectSameTextAsFramework (t);
+    }
+
+    juce::ValueTree longs ("Longs");
+
+    for (auto value : { (juce::int64) 0, (juce::int64) -1, std::numeric_limits<juce::int64>::min(),
+                        std::numeric_limits<juce::int64>::max(), (juce::int64) 1 << 53, (juce::int64) 1234567890123 })
+        longs.setProperty ("v" + juce::String (longs.getNumProperties()), value, nullptr);
+
+    expectSameTextAsFramework (longs);
 }
 
 TEST (TreeXmlText, RealTreesMatchTheFrameworkWriter)

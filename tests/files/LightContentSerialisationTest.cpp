@@ -446,6 +446,19 @@ TEST (LightContentTree, ThumbnailText)
     EXPECT_EQ (text.length(), 600);
     EXPECT_TRUE (text.startsWith ("123456000000"));
     EXPECT_TRUE (text.endsWith ("000001"));
+
+    // Every LED as toHexString padded to six digits writes it, alpha dropped.
+    juce::Random random (5);
+
+    for (auto& colour : frame.colours)
+        colour = (std::uint32_t) random.nextInt64();
+
+    juce::String expected;
+
+    for (auto colour : frame.colours)
+        expected << juce::String::toHexString ((int) (colour & 0xffffffu)).paddedLeft ('0', 6);
+
+    EXPECT_EQ (ledFrameToHexText (frame), expected);
 }
 
 TEST (LightContentTree, FormatVersion)
