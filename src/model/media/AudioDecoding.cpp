@@ -184,11 +184,50 @@ namespace
                  : bytesPresent * maxCompressedFramesPerByte;
     }
 
+    // Hands each decoded stretch on: the thumbnail grows with it, and the hook may stop the
+    // decode. Stretches start at multiples of the thumbnail's 32 samples, so the thumbnail ends
+    // the same as one built from the whole buffer.
+    class Reporter
+    {
+    public:
+        explicit Reporter (const DecodeProgress& p) : progress (p) {}
+
+        void start (int channels, double rate, juce::int64 length)
+        {
+            total = length;
+
+            if (progress.thumbnail != nullptr)
+                progress.thumbnail->reset (channels, rate, length);
+        }
+
+        bool report (const juce::AudioBuffer<float>& samples, juce::int64 done)
+        {
+            if (progress.thumbnail != nullptr && done > added)
+            {
+                progress.thumbnail->addBlock (added, samples, (int) added, (int) (done - added));
+                added = done;
+            }
+
+            return ! progress.onProgress || progress.onProgress (total > 0 ? juce::jmin (1.0, (double) done / (double) total) : 1.0);
+        }
+
+        // The given thumbnail already holds the whole of this audio.
+        bool builtFor (const AudioFileData& data) const
+        {
+            return progress.thumbnail != nullptr && data.lengthInSamples > 0
+                && total == data.lengthInSamples && added == total;
+        }
+
+    private:
+        const DecodeProgress& progress;
+        juce::int64 total = 0, added = 0;
+    };
+
     // Compressed audio is decoded in steps into a growing buffer, and only a little past the
     // point where its stream ran out (what the decoder still holds): a length the header merely
     // claims costs neither the memory nor the time of decoding silence to its end.
     juce::int64 decodeInSteps (juce::AudioFormatReader& reader, juce::InputStream& source, juce::int64 length,
-                               juce::AudioBuffer<float>& samples, BudgetLease& lease)
+                               juce::AudioBuffer<float>& samples, BudgetLease& lease, Reporter& reporter)
     {
         constexpr juce::int64 step = 65536;
         constexpr juce::int64 framesAfterTheEnd = (juce::int64) 1 << 22;
@@ -217,6 +256,9 @@ namespace
 
             done += count;
 
+            if (! reporter.report (samples, done))
+                return -1;
+
             if (left > 0)
                 left -= count;
             else if (left < 0 && source.isExhausted())
@@ -238,7 +280,7 @@ namespace
             && channels <= maxDecodedSamplesTotal / length;
     }
 
-    void decodeInto (AudioFileData& data, std::unique_ptr<juce::InputStream> stream)
+    void decodeInto (AudioFileData& data, std::unique_ptr<juce::InputStream> stream, Reporter& reporter)
     {
         const auto kind = sniffFormat (*stream);
         auto* format = formatFor (kind);
@@ -266,6 +308,8 @@ namespace
         juce::AudioBuffer<float> samples;
         auto decoded = length;
 
+        reporter.start (channels, reader->sampleRate, length);
+
         if (isUncompressed (kind))
         {
             if (! lease.growTo ((juce::int64) channels * length))
@@ -273,12 +317,25 @@ namespace
 
             samples.setSize (channels, (int) length);
 
-            if (! reader->read (&samples, 0, (int) length, 0, true, true))
-                return;
+            // In stretches, so progress shows and a stop is heard.
+            constexpr juce::int64 stretch = (juce::int64) 1 << 18;
+
+            for (juce::int64 done = 0; done < length;)
+            {
+                const auto count = juce::jmin (stretch, length - done);
+
+                if (! reader->read (&samples, (int) done, (int) count, done, true, true))
+                    return;
+
+                done += count;
+
+                if (! reporter.report (samples, done))
+                    return;
+            }
         }
         else
         {
-            decoded = decodeInSteps (*reader, *probe, length, samples, lease);
+            decoded = decodeInSteps (*reader, *probe, length, samples, lease, reporter);
 
             if (decoded <= 0)
                 return;
@@ -351,14 +408,20 @@ juce::int64 getDecodedSamplesHeld()
 
 std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream)
 {
+    return decodeAudio (std::move (stream), DecodeProgress {});
+}
+
+std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream, const DecodeProgress& progress)
+{
     auto data = makeAudioFileData();
+    Reporter reporter (progress);
 
     if (stream != nullptr)
     {
         // Memory that cannot be had makes this audio unreadable, never the program end.
         try
         {
-            decodeInto (*data, std::move (stream));
+            decodeInto (*data, std::move (stream), reporter);
         }
         catch (const std::bad_alloc&)
         {
@@ -366,12 +429,21 @@ std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> s
         }
     }
 
-    data->thumbnail = makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+    const auto built = reporter.builtFor (*data);
+    data->thumbnail = progress.thumbnail != nullptr ? progress.thumbnail
+                                                    : makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+
+    if (built)
+        return data;
 
     if (data->lengthInSamples > 0 && data->samples.getNumChannels() > 0)
     {
         data->thumbnail->reset (data->samples.getNumChannels(), data->sampleRate, data->lengthInSamples);
         data->thumbnail->addBlock (0, data->samples, 0, data->samples.getNumSamples());
+    }
+    else if (progress.thumbnail != nullptr)
+    {
+        data->thumbnail->clear(); // it was made for the length the header claimed
     }
 
     return data;
