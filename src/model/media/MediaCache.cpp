@@ -182,8 +182,13 @@ SoundClip* MediaCache::createSoundClip (const MediaRef& media)
 {
     auto* clip = addToPool (makeSoundClip (media, getAudioData (media)));
 
+    // The stand-in's waveform may be reset by its decoder right now: the length told by the
+    // header is taken from what was noted before the decoder started.
     if (auto entry = loading.find (media.id.toDashedString()); entry != loading.end() && clip != nullptr)
+    {
+        clip->end = entry->second.standInSeconds;
         entry->second.followers.push_back (clip);
+    }
 
     return clip;
 }
