@@ -266,6 +266,16 @@ std::vector<std::pair<Clip*, Track*>> TrackPlayback::collectClips()
     return pairs;
 }
 
+namespace
+{
+    // Audio decoded in the background takes its stand-in's place in the clip.
+    bool playsStaleAudio (const TrackVoice& voice)
+    {
+        const auto* sound = voice.clip != nullptr ? voice.clip->getSoundClip() : nullptr;
+        return sound != nullptr && sound->audio.get() != voice.audio;
+    }
+}
+
 void TrackPlayback::rebuildVoices()
 {
     const auto pairs = collectClips();
@@ -288,7 +298,7 @@ void TrackPlayback::rebuildVoices()
         for (int i = voices.size(); --i >= 0;)
         {
             auto* voice = voices.getUnchecked (i);
-            if (wanted.count (voice->clip) == 0 || voice->source->deviceRate != rate)
+            if (wanted.count (voice->clip) == 0 || voice->source->deviceRate != rate || playsStaleAudio (*voice))
                 dropped.add (voices.removeAndReturn (i));
         }
 

@@ -49,10 +49,11 @@ public:
 /** One clip of the timeline as the audio thread plays it. */
 struct TrackVoice
 {
-    TrackVoice (Clip* voiceClip, std::shared_ptr<const AudioFileData> audio)
-        : clip (voiceClip), source (std::make_unique<VoiceSource> (std::move (audio))) {}
+    TrackVoice (Clip* voiceClip, std::shared_ptr<const AudioFileData> audioData)
+        : clip (voiceClip), audio (audioData.get()), source (std::make_unique<VoiceSource> (std::move (audioData))) {}
 
     Clip* clip = nullptr; // not owned
+    const AudioFileData* audio = nullptr; // what it plays: a stand-in is replaced once decoded
     std::unique_ptr<VoiceSource> source;
     juce::int64 startSample = 0;
     juce::int64 lengthSamples = 0;

@@ -6,7 +6,11 @@
 namespace corvane
 {
 
-ProjectContext::ProjectContext() = default;
+ProjectContext::ProjectContext()
+{
+    // Audio decoded in the background changes what the clips hold and play.
+    mediaCache.onAudioReady = [this] { broadcastChange (ProjectChangeKind::clipsChanged); };
+}
 
 ProjectContext::~ProjectContext()
 {

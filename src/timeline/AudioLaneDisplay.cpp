@@ -5,6 +5,7 @@
 #include "timeline/TrackLaneHitTest.h"
 #include "ui/IconButtons.h"
 #include "ui/Theme.h"
+#include "ui/Typography.h"
 
 #include <cmath>
 
@@ -98,7 +99,37 @@ void AudioLaneDisplay::drawItemContent (juce::Graphics& g, juce::Rectangle<float
     // Missing or undecodable audio leaves the box without a waveform.
     if (auto* clip = dynamic_cast<Clip*> (&item))
         if (auto* sound = clip->getSoundClip())
+        {
             sound->drawContent (g, box, from, to, trackColour);
+
+            if (sound->audio != nullptr && sound->audio->loading)
+                drawLoadingProgress (g, box, from, to, *sound);
+        }
+}
+
+void AudioLaneDisplay::drawLoadingProgress (juce::Graphics& g, juce::Rectangle<float> box, double from, double to,
+                                            const SoundClip& sound)
+{
+    // The waveform grows as the audio is decoded; the part still to come is veiled.
+    const auto& audio = *sound.audio;
+    const auto fraction = audio.getLoadedFraction();
+    const auto loadedUpTo = fraction * (double) audio.lengthInSamples / juce::jmax (1.0, audio.sampleRate);
+    const auto span = to - from;
+
+    if (! (span > 0.0))
+        return;
+
+    const auto x = box.getX() + (float) juce::jlimit (0.0, 1.0, (loadedUpTo - (sound.start + from)) / span) * box.getWidth();
+    g.setColour (juce::Colours::black.withAlpha (0.25f));
+    g.fillRect (box.withLeft (x));
+
+    if (box.getWidth() > 80.0f && box.getHeight() > 14.0f)
+    {
+        g.setColour (juce::Colours::white.withAlpha (0.8f));
+        g.setFont (makeUiFont (2, 12.0f));
+        g.drawText ("Loading audio " + juce::String (juce::roundToInt (fraction * 100.0)) + "%",
+                    box.reduced (6.0f, 2.0f), juce::Justification::bottomLeft, true);
+    }
 }
 
 juce::Colour AudioLaneDisplay::getEdgeHandleColour (const TrackItemBase& item, bool isStartEdge)

@@ -8,6 +8,7 @@
 
 namespace corvane
 {
+class SoundClip;
 /** The lane of a sound track: clip boxes with their waveforms, trim handles for the trim tool
     and cut handles for the cut tool, the clip context menu on a right press, the drag and drop of
     the selected clips ("SOUNDCLIP_DRAG"), and drops of clips and files onto the track. It
@@ -31,6 +32,8 @@ public:
     void drawItems (juce::Graphics& g, double pps, double scroll) override;
     void drawItemContent (juce::Graphics& g, juce::Rectangle<float> box, TrackItemBase& item, double from, double to,
                           juce::Colour trackColour) override;
+    static void drawLoadingProgress (juce::Graphics& g, juce::Rectangle<float> box, double from, double to,
+                                     const SoundClip& sound);
     bool showsEdgeHandles() const override;
     juce::Colour getEdgeHandleColour (const TrackItemBase& item, bool isStartEdge) override;
     void drawOverlay (juce::Graphics& g, double pps, double scroll) override;

@@ -263,6 +263,31 @@ TEST_F (TrackPlaybackTest, AClipAddedDuringPlaybackStartsAtTheMatchingPointOfIts
     EXPECT_EQ (firstSounding (render (blockSize)), -1);
 }
 
+// Audio decoded in the background replaces the silent stand-in a playing clip began with, at the
+// point the playback has reached.
+TEST_F (TrackPlaybackTest, APlayingClipTakesItsDecodedAudioWhenItArrives)
+{
+    auto* track = project->tracks.addTrack();
+    auto standIn = std::make_shared<AudioFileData>();
+    standIn->sampleRate = 48000.0;
+    standIn->lengthInSamples = 96000;
+    standIn->loading = true;
+    auto* clip = addClip (*track, standIn, 0.0, 0.0, 2.0);
+
+    auto& p = makePlayback (48000.0);
+    project->broadcastChange (ProjectChangeKind::clipsAdded);
+    p.play();
+    EXPECT_EQ (firstSounding (render (24000)), -1);
+
+    auto ramp = makeAudio (48000.0, 2.0, [] (int i) { return (float) i / 100000.0f; });
+    clip->getSoundClip()->audio = ramp;
+    project->broadcastChange (ProjectChangeKind::clipsChanged);
+
+    EXPECT_EQ (p.getNumVoices(), 1);
+    const auto out = render (blockSize);
+    EXPECT_NEAR (out.getSample (0, 0), 24064.0 / 100000.0, 1.5e-5);
+}
+
 TEST_F (TrackPlaybackTest, PlayPauseSeekAndStopMoveThePositionAsTheTransportShould)
 {
     auto* track = project->tracks.addTrack();

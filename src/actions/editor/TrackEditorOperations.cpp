@@ -3,6 +3,7 @@
 #include "actions/ClipPlacementActions.h"
 #include "actions/SoundTrackActions.h"
 #include "model/ProjectContext.h"
+#include "model/media/AudioFileCheck.h"
 
 #include <limits>
 #include <utility>
@@ -148,12 +149,44 @@ void TrackEditorOperations::clearDropPreview()
     environment.broadcast (TrackChangeKind::dropPreviewChanged);
 }
 
+std::vector<DraggedClip> TrackEditorOperations::takeReadableEntries()
+{
+    std::vector<DraggedClip> entries;
+    std::vector<SkippedFile> skipped;
+
+    for (const auto& entry : payload.entries)
+    {
+        if (entry.item == nullptr && entry.text.isNotEmpty())
+        {
+            if (auto reason = describeAudioFileProblem (juce::File (entry.text)); reason.isNotEmpty())
+            {
+                skipped.push_back ({ entry.text, std::move (reason) });
+                continue;
+            }
+        }
+
+        entries.push_back (entry);
+    }
+
+    if (! skipped.empty() && onFilesSkipped)
+        onFilesSkipped (skipped);
+
+    return entries;
+}
+
 void TrackEditorOperations::dropOntoTrack (Track& track, double time)
 {
     const double t = snapDropTime (time);
     payload.previewShown = false;
 
-    auto entries = payload.entries;
+    auto entries = takeReadableEntries();
+
+    if (entries.empty())
+    {
+        environment.broadcast (TrackChangeKind::dropPreviewChanged);
+        return;
+    }
+
     project.undoHistory.beginNewTransaction();
     project.undoHistory.perform (std::make_unique<DropClipsAction> (entries, t, track.index, environment, project), {});
 }
@@ -162,9 +195,12 @@ void TrackEditorOperations::dropAsNewTrack()
 {
     payload.previewShown = false;
 
-    auto entries = payload.entries;
+    auto entries = takeReadableEntries();
     if (entries.empty())
+    {
+        environment.broadcast (TrackChangeKind::dropPreviewChanged);
         return;
+    }
 
     double earliest = std::numeric_limits<double>::max();
     for (auto& entry : entries)

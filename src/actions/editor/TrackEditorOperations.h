@@ -1,6 +1,7 @@
 #pragma once
 #include "actions/editor/TrackCutIndex.h"
 #include "model/CopiedClip.h"
+#include <functional>
 #include <vector>
 
 namespace corvane
@@ -53,6 +54,18 @@ public:
     /** A new last track with the entries on it, the earliest at 0: one undo step. */
     void dropAsNewTrack();
 
+    /** A dropped file that cannot be read, and why, in a few words. */
+    struct SkippedFile
+    {
+        juce::String path;
+        juce::String reason;
+    };
+
+    /** Told, after a drop, of the dropped files left out because they cannot be read. Files
+        that cannot be read never become clips, and a drop of nothing but such files changes
+        nothing. */
+    std::function<void (const std::vector<SkippedFile>&)> onFilesSkipped;
+
     // Deletes and pastes
     void deleteSelection();
     void pasteClips (double timeOffset, int trackOffset);
@@ -75,6 +88,9 @@ public:
     bool cancelLiveDrags();
 
 private:
+    /** The payload's entries without the dropped files that cannot be read; reports those. */
+    std::vector<DraggedClip> takeReadableEntries();
+
     TrackEditorEnvironment environment;
     DragPayload& payload;
     ProjectContext& project;

@@ -296,6 +296,8 @@ void AppController::loadIntoNewProject (const juce::String& path, bool updateFor
 {
     const juce::File file (path);
     auto project = std::make_unique<ProjectContext>();
+    // The window opens with the clips at once; their audio follows from the decoders.
+    project->mediaCache.setDecodesInBackground (decodesAudioInBackground);
     const auto result = loadProject (*project, file, updateFormat);
 
     if (result == loadResult::loaded)
@@ -322,7 +324,9 @@ void AppController::loadIntoNewProject (const juce::String& path, bool updateFor
 
 void AppController::newProject()
 {
-    setPendingProject (std::make_unique<ProjectContext>());
+    auto project = std::make_unique<ProjectContext>();
+    project->mediaCache.setDecodesInBackground (decodesAudioInBackground);
+    setPendingProject (std::move (project));
 }
 
 void AppController::setPendingProject (std::unique_ptr<ProjectContext> project)

@@ -82,6 +82,9 @@ public:
     std::function<void (const ChooserRequest&, std::function<void (const juce::File&)>)> launchChooser;
     /** Ends the message loop; the application sets it. */
     std::function<void()> quitApplication;
+    /** Whether the projects made here decode their audio in the background (the window opens
+        with the clips at once and their audio follows). Off only to compare, in the benchmarks. */
+    bool decodesAudioInBackground = true;
 
     //==============================================================================
     LaunchpadDeviceManager& getLaunchpadDeviceManager() noexcept { return launchpadDeviceManager; }

@@ -244,20 +244,59 @@ namespace
         return h.channels > 0 && h.channels <= 64 && h.sampleRate > 0.0 && h.frames > 0;
     }
 
+    // Hands each decoded stretch on: the thumbnail grows with it, and the hook may stop the
+    // decode. Stretches start at multiples of the thumbnail's 32 samples, so the thumbnail ends
+    // the same as one built from the whole buffer.
+    class Reporter
+    {
+    public:
+        explicit Reporter (const DecodeProgress& p) : progress (p) {}
+
+        void start (int channels, double rate, juce::int64 length)
+        {
+            total = length;
+
+            if (progress.thumbnail != nullptr)
+                progress.thumbnail->reset (channels, rate, length);
+        }
+
+        bool report (const juce::AudioBuffer<float>& samples, juce::int64 done)
+        {
+            if (progress.thumbnail != nullptr && done > added)
+            {
+                progress.thumbnail->addBlock (added, samples, (int) added, (int) (done - added));
+                added = done;
+            }
+
+            return ! progress.onProgress || progress.onProgress (total > 0 ? juce::jmin (1.0, (double) done / (double) total) : 1.0);
+        }
+
+        // The given thumbnail already holds the whole of this audio.
+        bool builtFor (const AudioFileData& data) const
+        {
+            return progress.thumbnail != nullptr && data.lengthInSamples > 0
+                && total == data.lengthInSamples && added == total;
+        }
+
+    private:
+        const DecodeProgress& progress;
+        juce::int64 total = 0, added = 0;
+    };
+
     // Frames gathered as a decoder yields them, into a buffer grown by doubling within the limits
     // and the budget: a length a header merely claims costs nothing until its frames arrive.
     class GrowingAudio
     {
     public:
-        GrowingAudio (int numChannels, BudgetLease& budget)
-            : channels (numChannels), maxFrames (longestAccepted (numChannels)), lease (budget) {}
+        GrowingAudio (int numChannels, BudgetLease& budget, Reporter& progress)
+            : channels (numChannels), maxFrames (longestAccepted (numChannels)), lease (budget), reporter (progress) {}
 
         // Room for count more frames; false when the audio would pass the limits or the budget.
         bool makeRoom (juce::int64 count)
         {
             const auto needed = frames + count;
 
-            if (needed > maxFrames)
+            if (stopped || needed > maxFrames)
                 return false;
 
             if (needed <= samples.getNumSamples())
@@ -274,7 +313,26 @@ namespace
         }
 
         float* writePointer (int channel) { return samples.getWritePointer (channel, (int) frames); }
-        void commit (juce::int64 count) noexcept { frames += count; }
+        void commit (juce::int64 count)
+        {
+            frames += count;
+
+            // Reported in stretches on whole thumbnail blocks; a stop refuses the next room.
+            if (frames - reported >= reportStretch)
+            {
+                reported = frames - frames % 32;
+                stopped = ! reporter.report (samples, reported);
+            }
+        }
+
+        // The end of the stream: the rest is reported; false when the decode was stopped.
+        bool finish()
+        {
+            if (! stopped && frames > reported)
+                stopped = ! reporter.report (samples, frames);
+
+            return ! stopped;
+        }
 
         const int channels;
         const juce::int64 maxFrames;
@@ -282,7 +340,11 @@ namespace
         juce::int64 frames = 0;
 
     private:
+        static constexpr juce::int64 reportStretch = (juce::int64) 1 << 16;
         BudgetLease& lease;
+        Reporter& reporter;
+        juce::int64 reported = 0;
+        bool stopped = false;
     };
 
     //==============================================================================
@@ -611,7 +673,7 @@ namespace
     }
 
     //==============================================================================
-    void decodeInto (AudioFileData& data, std::unique_ptr<juce::InputStream> stream)
+    void decodeInto (AudioFileData& data, std::unique_ptr<juce::InputStream> stream, Reporter& reporter)
     {
         juce::int64 audioStart = -1;
         const auto kind = sniffFormat (*stream, &audioStart);
@@ -644,9 +706,23 @@ namespace
                 return;
 
             samples.setSize (header.channels, (int) header.frames);
+            reporter.start (header.channels, header.sampleRate, header.frames);
 
-            if (! opened.reader->read (&samples, 0, (int) header.frames, 0, true, true))
-                return;
+            // In stretches, so progress shows and a stop is heard.
+            constexpr juce::int64 stretch = (juce::int64) 1 << 18;
+
+            for (juce::int64 done = 0; done < header.frames;)
+            {
+                const auto count = juce::jmin (stretch, header.frames - done);
+
+                if (! opened.reader->read (&samples, (int) done, (int) count, done, true, true))
+                    return;
+
+                done += count;
+
+                if (! reporter.report (samples, done))
+                    return;
+            }
 
             decoded = header.frames;
         }
@@ -670,7 +746,8 @@ namespace
                 if (flac.claimedLength() == unknownLength ? ! isUsable (header) : ! fits (header))
                     return;
 
-                growing.emplace (header.channels, lease);
+                reporter.start (header.channels, header.sampleRate, header.frames);
+                growing.emplace (header.channels, lease, reporter);
                 ok = flac.decode (*growing, header.frames);
             }
             else if (kind == Kind::ogg)
@@ -687,7 +764,8 @@ namespace
                 if (! fits (header))
                     return;
 
-                growing.emplace (header.channels, lease);
+                reporter.start (header.channels, header.sampleRate, header.frames);
+                growing.emplace (header.channels, lease, reporter);
                 ok = ogg.decode (*growing, header.frames);
             }
             else if (auto* format = formatFor (kind))
@@ -711,11 +789,12 @@ namespace
                 if (! isUsable (header))
                     return;
 
-                growing.emplace (header.channels, lease);
+                reporter.start (header.channels, header.sampleRate, header.frames);
+                growing.emplace (header.channels, lease, reporter);
                 ok = decodeMp3 (*reader, *growing, header.frames);
             }
 
-            if (! ok || ! growing.has_value() || growing->frames <= 0)
+            if (! ok || ! growing.has_value() || growing->frames <= 0 || ! growing->finish())
                 return;
 
             decoded = growing->frames;
@@ -856,14 +935,20 @@ juce::int64 getDecodedSamplesHeld()
 
 std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream)
 {
+    return decodeAudio (std::move (stream), DecodeProgress {});
+}
+
+std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream, const DecodeProgress& progress)
+{
     auto data = makeAudioFileData();
+    Reporter reporter (progress);
 
     if (stream != nullptr)
     {
         // Memory that cannot be had makes this audio unreadable, never the program end.
         try
         {
-            decodeInto (*data, std::move (stream));
+            decodeInto (*data, std::move (stream), reporter);
         }
         catch (const std::bad_alloc&)
         {
@@ -871,12 +956,21 @@ std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> s
         }
     }
 
-    data->thumbnail = makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+    const auto built = reporter.builtFor (*data);
+    data->thumbnail = progress.thumbnail != nullptr ? progress.thumbnail
+                                                    : makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+
+    if (built)
+        return data;
 
     if (data->lengthInSamples > 0 && data->samples.getNumChannels() > 0)
     {
         data->thumbnail->reset (data->samples.getNumChannels(), data->sampleRate, data->lengthInSamples);
         data->thumbnail->addBlock (0, data->samples, 0, data->samples.getNumSamples());
+    }
+    else if (progress.thumbnail != nullptr)
+    {
+        data->thumbnail->clear(); // it was made for the length the header claimed
     }
 
     return data;

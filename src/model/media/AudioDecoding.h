@@ -2,6 +2,8 @@
 
 #include "model/media/AudioFileData.h"
 
+#include <functional>
+
 namespace corvane
 {
 
@@ -37,6 +39,21 @@ juce::int64 getDecodedSamplesHeld();
     or the budget, or whose memory cannot be had gives empty data (length 0, no samples) that
     still has a thumbnail. */
 std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream);
+
+/** What a decode in the background reports while it runs, on the decoding thread. */
+struct DecodeProgress
+{
+    /** Told the fraction decoded so far (0 .. 1); returning false stops the decode, which then
+        gives empty data. */
+    std::function<bool (double fraction)> onProgress;
+
+    /** When set, the waveform is built into this thumbnail while the samples arrive (so a view
+        can show it growing) and the decoded data keeps it. */
+    std::shared_ptr<juce::AudioThumbnail> thumbnail;
+};
+
+/** The same, reporting its progress and stoppable through it. */
+std::shared_ptr<AudioFileData> decodeAudio (std::unique_ptr<juce::InputStream> stream, const DecodeProgress& progress);
 
 /** What an audio stream's header tells, without decoding it: the format is told by the first
     bytes, the reader may read only a bounded stretch to find it, and the length is bounded by the

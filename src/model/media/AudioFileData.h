@@ -18,6 +18,16 @@ struct AudioFileData
     juce::int64 lengthInSamples = 0;         // per channel
     std::shared_ptr<juce::AudioThumbnail> thumbnail; // waveform overview; may be null
     std::shared_ptr<const void> budgetShare; // its part of the decoded audio budget, given back with it
+    bool loading = false;                    // a stand-in told by the header while the samples are decoded
+
+    /** How much of a stand-in's audio has arrived, 0 .. 1, from its growing waveform; 1 otherwise. */
+    double getLoadedFraction() const
+    {
+        if (! loading || lengthInSamples <= 0 || thumbnail == nullptr)
+            return 1.0;
+
+        return juce::jlimit (0.0, 1.0, (double) thumbnail->getNumSamplesFinished() / (double) lengthInSamples);
+    }
 
     /** Length in seconds as the thumbnail reports it; 0 without a thumbnail. */
     double getLengthInSeconds() const

@@ -1,5 +1,8 @@
 #include "model/media/MediaCache.h"
 #include "model/media/AudioDecoding.h"
+#include "model/media/BackgroundJobs.h"
+
+#include <algorithm>
 
 namespace corvane
 {
@@ -7,6 +10,137 @@ namespace corvane
 std::unique_ptr<SoundClip> makeSoundClip (MediaRef media, std::shared_ptr<AudioFileData> audio)
 {
     return std::make_unique<SoundClip> (std::move (media), std::move (audio));
+}
+
+MediaCache::MediaCache() = default;
+
+MediaCache::~MediaCache()
+{
+    // The decoders stop and nothing they made comes back.
+    jobs.reset();
+}
+
+MediaCache::MediaCache (MediaCache&& other) noexcept
+    : background (other.background)
+{
+    *this = std::move (other);
+}
+
+MediaCache& MediaCache::operator= (MediaCache&& other) noexcept
+{
+    if (this == &other)
+        return *this;
+
+    clear();
+    other.finishLoading();
+    pool = std::move (other.pool);
+    audioById = std::move (other.audioById);
+    idByPath = std::move (other.idByPath);
+    other.clear();
+    return *this;
+}
+
+void MediaCache::clear()
+{
+    if (jobs != nullptr)
+        jobs->cancelAll();
+
+    loading.clear();
+    pool.clear();
+    audioById.clear();
+    idByPath.clear();
+}
+
+void MediaCache::finishLoading()
+{
+    if (jobs != nullptr && ! loading.empty())
+        jobs->finishAll();
+}
+
+double MediaCache::getLoadingProgress() const
+{
+    double total = 0.0, done = 0.0;
+
+    for (const auto& [key, entry] : loading)
+    {
+        const auto length = (double) entry.standIn->lengthInSamples;
+        total += length;
+        done += entry.standIn->getLoadedFraction() * length;
+    }
+
+    return total > 0.0 ? done / total : 1.0;
+}
+
+std::shared_ptr<AudioFileData> MediaCache::startDecoding (const juce::String& key, const MediaRef& media)
+{
+    // The header is all the message thread reads; an unreadable one needs no decoder.
+    const auto info = readAudioStreamInfo (media.createInputStream());
+
+    if (info.lengthInSamples <= 0)
+        return decodeAudio (nullptr);
+
+    auto standIn = makeAudioFileData();
+    standIn->sampleRate = info.sampleRate;
+    standIn->lengthInSamples = info.lengthInSamples;
+    standIn->loading = true;
+    standIn->thumbnail = makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
+    standIn->thumbnail->reset (info.numChannels, info.sampleRate, info.lengthInSamples);
+
+    loading[key] = { standIn, standIn->getLengthInSeconds(), {} };
+
+    if (jobs == nullptr)
+        jobs = std::make_unique<BackgroundJobs> (BackgroundJobs::suggestedThreads (4));
+
+    jobs->run<std::shared_ptr<AudioFileData>> (
+        [media, thumbnail = standIn->thumbnail] (const BackgroundJobs::ShouldStop& shouldStop)
+        {
+            DecodeProgress progress;
+            progress.thumbnail = thumbnail;
+            progress.onProgress = [&shouldStop] (double) { return ! shouldStop(); };
+            return decodeAudio (media.createInputStream(), progress);
+        },
+        [this, key, standIn] (std::shared_ptr<AudioFileData> decoded)
+        {
+            audioDecoded (key, standIn, std::move (decoded));
+        });
+
+    return standIn;
+}
+
+void MediaCache::audioDecoded (const juce::String& key, const std::shared_ptr<AudioFileData>& standIn,
+                               std::shared_ptr<AudioFileData> decoded)
+{
+    const auto entry = loading.find (key);
+
+    if (entry == loading.end() || entry->second.standIn != standIn || decoded == nullptr)
+        return;
+
+    const auto done = std::move (entry->second);
+    loading.erase (entry);
+    audioById[key] = decoded;
+
+    const auto seconds = decoded->getLengthInSeconds();
+
+    for (auto& clip : pool)
+    {
+        if (clip == nullptr || clip->audio != standIn)
+            continue;
+
+        clip->audio = decoded;
+
+        // A clip made over the stand-in ends where the audio really ends, as it would had it
+        // waited for the decoder; trimmed or loaded ends stay.
+        const auto follows = std::find (done.followers.begin(), done.followers.end(), clip.get()) != done.followers.end();
+
+        if (follows && seconds > 0.0 && clip->end == done.standInSeconds)
+        {
+            clip->end = seconds;
+            clip->start = juce::jmin (clip->start, clip->end);
+        }
+    }
+
+    if (onAudioReady)
+        onAudioReady();
 }
 
 juce::String MediaCache::nameFromPath (const juce::String& path)
@@ -39,14 +173,24 @@ std::shared_ptr<AudioFileData> MediaCache::getAudioData (const MediaRef& media)
     if (auto found = audioById.find (key); found != audioById.end())
         return found->second;
 
-    auto data = decodeAudio (media.createInputStream());
+    auto data = background ? startDecoding (key, media) : decodeAudio (media.createInputStream());
     audioById.emplace (key, data);
     return data;
 }
 
 SoundClip* MediaCache::createSoundClip (const MediaRef& media)
 {
-    return addToPool (makeSoundClip (media, getAudioData (media)));
+    auto* clip = addToPool (makeSoundClip (media, getAudioData (media)));
+
+    // The stand-in's waveform may be reset by its decoder right now: the length told by the
+    // header is taken from what was noted before the decoder started.
+    if (auto entry = loading.find (media.id.toDashedString()); entry != loading.end() && clip != nullptr)
+    {
+        clip->end = entry->second.standInSeconds;
+        entry->second.followers.push_back (clip);
+    }
+
+    return clip;
 }
 
 SoundClip* MediaCache::addToPool (std::unique_ptr<SoundClip> clip)

@@ -5,12 +5,14 @@
 #include "model/media/MediaRef.h"
 #include "model/media/PlacedAudio.h"
 
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
 
 namespace corvane
 {
+class BackgroundJobs;
 
 /** A new sound clip over the audio: start 0, end the audio's length in seconds. */
 std::unique_ptr<SoundClip> makeSoundClip (MediaRef media, std::shared_ptr<AudioFileData> audio);
@@ -20,16 +22,45 @@ std::unique_ptr<SoundClip> makeSoundClip (MediaRef media, std::shared_ptr<AudioF
 class MediaCache
 {
 public:
-    MediaCache() = default;
-    MediaCache (MediaCache&&) noexcept = default;
-    MediaCache& operator= (MediaCache&&) noexcept = default;
+    MediaCache();
+    ~MediaCache();
+
+    /** Moves take the other cache's audio once its decodes under way are finished; the
+        background setting and the callback stay with the cache they were given to. */
+    MediaCache (MediaCache&&) noexcept;
+    MediaCache& operator= (MediaCache&&) noexcept;
 
     /** A reference to an outside file; the same full path always gets the same id. */
     MediaRef makeExternalRef (const juce::File& file);
 
     /** The decoded audio of the reference's id, decoded on first use. Audio that cannot be read
-        gives empty data (length 0), which is cached as well. */
+        gives empty data (length 0), which is cached as well. While decoding in the background,
+        audio under way is given as its stand-in (see setDecodesInBackground). */
     std::shared_ptr<AudioFileData> getAudioData (const MediaRef& media);
+
+    /** On, getAudioData never waits for a decoder: it gives at once a stand-in told by the
+        file's header (its length, no samples, an empty waveform that fills while the samples
+        arrive, marked as loading), and the decoded audio takes the stand-in's place in every
+        pooled clip once it is ready, on the message thread. Off (the default), getAudioData
+        decodes before it returns. */
+    void setDecodesInBackground (bool shouldDecodeInBackground) noexcept { background = shouldDecodeInBackground; }
+    bool decodesInBackground() const noexcept { return background; }
+
+    /** Run on the message thread after decoded audio took a stand-in's place. */
+    std::function<void()> onAudioReady;
+
+    /** True while audio is being decoded in the background. */
+    bool isLoading() const noexcept { return ! loading.empty(); }
+
+    /** How much of the audio being decoded has arrived, 0 .. 1 (1 when nothing is under way). */
+    double getLoadingProgress() const;
+
+    /** Waits for the decodes under way and takes their audio in now (tests, benchmarks). */
+    void finishLoading();
+
+    /** Empties the cache as a new one would be: clips, audio and ids; decodes under way are
+        dropped. Its settings stay. */
+    void clear();
 
     /** A new pooled sound clip over the reference's audio. */
     SoundClip* createSoundClip (const MediaRef& media);
@@ -50,9 +81,23 @@ public:
     static juce::String nameFromPath (const juce::String& path);
 
 private:
+    struct Loading
+    {
+        std::shared_ptr<AudioFileData> standIn;
+        double standInSeconds = 0.0;
+        std::vector<const SoundClip*> followers; // made here: their end is the audio's length
+    };
+
+    std::shared_ptr<AudioFileData> startDecoding (const juce::String& key, const MediaRef& media);
+    void audioDecoded (const juce::String& key, const std::shared_ptr<AudioFileData>& standIn,
+                       std::shared_ptr<AudioFileData> decoded);
+
     std::vector<std::unique_ptr<SoundClip>> pool;
     std::unordered_map<juce::String, std::shared_ptr<AudioFileData>> audioById;
     std::unordered_map<juce::String, juce::Uuid> idByPath;
+    std::unordered_map<juce::String, Loading> loading;
+    bool background = false;
+    std::unique_ptr<BackgroundJobs> jobs;
 
     bool decodedAsAudio (const SoundClip& clip) const;
 };

@@ -1,6 +1,7 @@
 #include "modes/create/ClipFilePreviewTab.h"
 
 #include "model/media/AudioDecoding.h"
+#include "model/media/AudioFileCheck.h"
 #include "model/media/MediaCache.h"
 #include "platform/FileIo.h"
 #include "platform/Platform.h"
@@ -18,67 +19,11 @@ namespace
 }
 
 //==============================================================================
-struct ClipFilePreviewTab::FileLoad : public juce::ThreadPoolJob
+struct ClipFilePreviewTab::FileLoad
 {
-    FileLoad (ClipFilePreviewTab& owner, juce::String pathToRead, int requestGeneration)
-        : juce::ThreadPoolJob ("preview file"), tab (&owner), path (std::move (pathToRead)), generation (requestGeneration) {}
-
-    JobStatus runJob() override
-    {
-        const juce::File file (path);
-        const auto info = readAudioFileInfo (file);
-        const auto length = info.getLengthInSeconds();
-        std::shared_ptr<AudioFileData> audio;
-
-        if (info.lengthInSamples > 0 && length <= maxPreviewSeconds && ! shouldExit())
-            audio = decodeAudio (platform::openRegularFile (file));
-        else
-            audio = makeAudioFileData();
-
-        juce::MessageManager::callAsync ([weak = tab, g = generation, length, audio]
-        {
-            if (auto* owner = weak.get())
-                owner->fileLoaded (g, length, audio);
-        });
-
-        return jobHasFinished;
-    }
-
-    juce::WeakReference<ClipFilePreviewTab> tab;
-    juce::String path;
-    int generation;
-};
-
-struct ClipFilePreviewTab::TotalLoad : public juce::ThreadPoolJob
-{
-    TotalLoad (ClipFilePreviewTab& owner, juce::StringArray pathsToRead, int requestGeneration)
-        : juce::ThreadPoolJob ("preview total"), tab (&owner), paths (std::move (pathsToRead)), generation (requestGeneration) {}
-
-    JobStatus runJob() override
-    {
-        double total = 0.0;
-
-        for (const auto& path : paths)
-        {
-            if (shouldExit())
-                break;
-
-            // Files that cannot be read add nothing.
-            total += readAudioFileInfo (juce::File (path)).getLengthInSeconds();
-        }
-
-        juce::MessageManager::callAsync ([weak = tab, g = generation, total]
-        {
-            if (auto* owner = weak.get())
-                owner->totalLoaded (g, total);
-        });
-
-        return jobHasFinished;
-    }
-
-    juce::WeakReference<ClipFilePreviewTab> tab;
-    juce::StringArray paths;
-    int generation;
+    double length = 0.0;
+    juce::String problem;
+    std::shared_ptr<AudioFileData> audio;
 };
 
 //==============================================================================
@@ -104,10 +49,9 @@ ClipFilePreviewTab::ClipFilePreviewTab()
 
 ClipFilePreviewTab::~ClipFilePreviewTab()
 {
-    loader.removeAllJobs (true, 30000);
+    loader.cancelAll();
     stopPreview();
     forgetClip();
-    masterReference.clear();
 }
 
 double ClipFilePreviewTab::getFileLength() const noexcept
@@ -129,6 +73,9 @@ juce::String ClipFilePreviewTab::formatShortTime (double t)
 
 juce::String ClipFilePreviewTab::getTimeText() const
 {
+    if (problem.isNotEmpty())
+        return {};
+
     const auto length = getFileLength();
 
     if (playing)
@@ -157,31 +104,53 @@ void ClipFilePreviewTab::showFile (const juce::String& path)
     mode = oneFile;
     hoverX = -1;
 
+    problem = {};
     ++generation;
-    ++pendingLoads;
-    loader.addJob (new FileLoad (*this, path, generation), true);
+    loader.cancelAll();
+    loader.run<FileLoad> ([path] (const BackgroundJobs::ShouldStop& shouldStop)
+                          {
+                              const juce::File file (path);
+                              FileLoad loaded;
+                              loaded.problem = describeAudioFileProblem (file);
+                              loaded.length = loaded.problem.isEmpty() ? readAudioFileInfo (file).getLengthInSeconds() : 0.0;
+
+                              if (loaded.problem.isEmpty() && loaded.length <= maxPreviewSeconds && ! shouldStop())
+                              {
+                                  DecodeProgress progress;
+                                  progress.onProgress = [&shouldStop] (double) { return ! shouldStop(); };
+                                  loaded.audio = decodeAudio (platform::openRegularFile (file), progress);
+                              }
+                              else
+                              {
+                                  loaded.audio = makeAudioFileData();
+                              }
+
+                              return loaded;
+                          },
+                          [this, g = generation] (FileLoad loaded) { fileLoaded (g, std::move (loaded)); });
 
     playButton.setVisible (true);
     repaint();
 }
 
-void ClipFilePreviewTab::fileLoaded (int requestGeneration, double length, std::shared_ptr<AudioFileData> audio)
+void ClipFilePreviewTab::fileLoaded (int requestGeneration, FileLoad loaded)
 {
-    --pendingLoads;
-
     if (requestGeneration != generation || mode != oneFile)
         return;
 
-    headerLength = length;
+    headerLength = loaded.length;
+    problem = loaded.problem;
 
     MediaRef ref;
     ref.name = juce::File (filePath).getFileNameWithoutExtension();
     ref.externalPath = filePath;
-    clip = makeSoundClip (std::move (ref), audio != nullptr ? audio : makeAudioFileData());
+    clip = makeSoundClip (std::move (ref), loaded.audio != nullptr ? loaded.audio : makeAudioFileData());
 
     if (clip->audio->thumbnail != nullptr)
         clip->audio->thumbnail->addChangeListener (this);
 
+    // Nothing to play in a file that cannot be read.
+    playButton.setVisible (problem.isEmpty());
     repaint();
 }
 
@@ -195,20 +164,30 @@ void ClipFilePreviewTab::showFiles (const juce::StringArray& paths)
     hoverX = -1;
     playButton.setVisible (false);
 
+    problem = {};
     countText = juce::String (paths.size()) + " clips selected";
     totalText = {};
 
     ++generation;
-    ++pendingLoads;
-    loader.addJob (new TotalLoad (*this, paths, generation), true);
+    loader.cancelAll();
+    loader.run<double> ([paths] (const BackgroundJobs::ShouldStop& shouldStop)
+                        {
+                            double total = 0.0;
+
+                            // Files that cannot be read add nothing.
+                            for (const auto& path : paths)
+                                if (! shouldStop())
+                                    total += readAudioFileInfo (juce::File (path)).getLengthInSeconds();
+
+                            return total;
+                        },
+                        [this, g = generation] (double total) { totalLoaded (g, total); });
 
     repaint();
 }
 
 void ClipFilePreviewTab::totalLoaded (int requestGeneration, double total)
 {
-    --pendingLoads;
-
     if (requestGeneration != generation || mode != severalFiles)
         return;
 
@@ -219,6 +198,8 @@ void ClipFilePreviewTab::totalLoaded (int requestGeneration, double total)
 void ClipFilePreviewTab::clear()
 {
     ++generation;
+    loader.cancelAll();
+    problem = {};
     stopPreview();
     forgetClip();
     filePath = {};
@@ -390,6 +371,15 @@ void ClipFilePreviewTab::paint (juce::Graphics& g)
     g.fillRoundedRectangle (box, 6.0f);
     g.setColour (Theme::clipPreview::outline);
     g.drawRoundedRectangle (box.reduced (0.5f), 6.0f, 1.0f);
+
+    // A file that cannot be read says so rather than pass for an empty clip of 0:00.
+    if (problem.isNotEmpty())
+    {
+        g.setFont (makeUiFont (2, 13.0f));
+        g.setColour (Theme::clipPreview::mutedText);
+        g.drawFittedText ("This file cannot be read:\n" + problem, waveArea, juce::Justification::centred, 3);
+        return;
+    }
 
     const auto length = clip != nullptr ? clip->getLength() : 0.0;
 

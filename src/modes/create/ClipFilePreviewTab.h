@@ -2,6 +2,7 @@
 
 #include "engine/SoundClipPlayer.h"
 #include "model/SoundClip.h"
+#include "model/media/BackgroundJobs.h"
 #include "ui/IconButtons.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -40,7 +41,10 @@ public:
     static juce::String formatShortTime (double seconds);
 
     /** True while a file's audio or a summary's lengths are still being read. */
-    bool isLoading() const noexcept { return pendingLoads > 0; }
+    bool isLoading() const noexcept { return loader.getNumPending() > 0; }
+
+    /** Why the one file shown cannot be read, in a few words; empty while it can or is being read. */
+    const juce::String& getProblem() const noexcept { return problem; }
 
     int getMode() const noexcept { return mode; }
     const SoundClip* getClip() const noexcept { return clip.get(); }
@@ -72,10 +76,9 @@ public:
 
 private:
     struct FileLoad;
-    struct TotalLoad;
 
     void forgetClip();
-    void fileLoaded (int generation, double headerLength, std::shared_ptr<AudioFileData> audio);
+    void fileLoaded (int generation, FileLoad loaded);
     void totalLoaded (int generation, double total);
     void paintMessage (juce::Graphics&, const juce::String& title, const juce::String& subtitle);
 
@@ -90,6 +93,7 @@ private:
     double startOffset = 0.0;
     double position = 0.0;
     double headerLength = 0.0;
+    juce::String problem;
     IconButton playButton;
     juce::Path messageIcon;
     juce::Rectangle<int> nameArea, boxArea, waveArea, timeArea;
@@ -97,10 +101,8 @@ private:
 
     // Each new request outdates what earlier loads bring back.
     int generation = 0;
-    int pendingLoads = 0;
-    juce::ThreadPool loader { 1 };
+    BackgroundJobs loader { 1 };
 
-    JUCE_DECLARE_WEAK_REFERENCEABLE (ClipFilePreviewTab)
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ClipFilePreviewTab)
 };
 } // namespace corvane

@@ -41,6 +41,32 @@ SampleTab::SampleTab (ProjectContext& p)
     {
         openSoundSettings (clips, anchor, area);
     };
+
+    // Told after the drop has been made, so the dialog never sits inside the drag.
+    getTrackEditor().getOperations().onFilesSkipped = [this] (const std::vector<TrackEditorOperations::SkippedFile>& skipped)
+    {
+        juce::MessageManager::callAsync ([weak = juce::Component::SafePointer<SampleTab> (this), options = describeSkippedFiles (skipped)]
+        {
+            if (auto* self = weak.getComponent(); self != nullptr && self->showDialog)
+                self->showDialog (options);
+        });
+    };
+}
+
+CorvaneDialog::Options SampleTab::describeSkippedFiles (const std::vector<TrackEditorOperations::SkippedFile>& skipped)
+{
+    constexpr int mostListed = 10;
+    const auto count = (int) skipped.size();
+    juce::String message (count == 1 ? "This file cannot be read, so it was not added:\n"
+                                     : "These files cannot be read, so they were not added:\n");
+
+    for (int i = 0; i < juce::jmin (count, mostListed); ++i)
+        message << "\n" << juce::File (skipped[(size_t) i].path).getFileName() << ": " << skipped[(size_t) i].reason;
+
+    if (count > mostListed)
+        message << "\n... and " << (count - mostListed) << " more";
+
+    return std::move (CorvaneDialog::Options (CorvaneDialog::warning, "Files Not Added", message).withPrimaryButton ("OK", {}));
 }
 
 SampleTab::~SampleTab()
@@ -48,6 +74,7 @@ SampleTab::~SampleTab()
     // A popup of this page must not outlive the editor it follows.
     FloatingPanel::getOpenPanelHolder().reset();
     getTrackEditor().onClipContextMenu = nullptr;
+    getTrackEditor().getOperations().onFilesSkipped = nullptr;
 }
 
 TrackTabBase* SampleTab::getTrackTab()

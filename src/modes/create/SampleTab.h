@@ -6,6 +6,7 @@
 #include "modes/create/ClipFilePreviewTab.h"
 #include "modes/create/SampleFileBrowserTab.h"
 #include "timeline/AudioTrackTab.h"
+#include "ui/CorvaneDialog.h"
 #include "ui/panels/ModeTab.h"
 #include "ui/panels/PanelContainer.h"
 
@@ -38,6 +39,12 @@ public:
 
     /** Opens the sound settings of the clips next to the anchor; nothing for no clips. */
     void openSoundSettings (const std::vector<Clip*>& clips, juce::Component& anchor, juce::Rectangle<int> area);
+
+    /** The message about dropped files that cannot be read: each name with why. */
+    static CorvaneDialog::Options describeSkippedFiles (const std::vector<TrackEditorOperations::SkippedFile>& skipped);
+
+    /** Shows a dialog; the default is CorvaneDialog::show. Tests replace it. */
+    std::function<void (CorvaneDialog::Options)> showDialog = [] (CorvaneDialog::Options options) { CorvaneDialog::show (std::move (options)); };
 
     DragPayload& getDragPayload() noexcept { return payload; }
     PanelContainer& getBrowserColumn() noexcept { return browserColumn; }

@@ -149,26 +149,59 @@ TEST_F (ClipFilePreviewTabTest, PlaysFromTheStartOrTheClickedPointAndTracksThePo
     EXPECT_EQ (preview->getTimeText(), "0:10");
 }
 
-TEST_F (ClipFilePreviewTabTest, UnreadableFileShowsItsNameAndZeroLength)
+// A file that cannot be read shows its name and why, never an empty clip of 0:00.
+TEST_F (ClipFilePreviewTabTest, UnreadableFileSaysSoInsteadOfShowingAnEmptyClip)
 {
+    const auto text = tempFolder.getChildFile ("notes.wav");
+    text.replaceWithText ("a text file renamed");
+    const auto empty = tempFolder.getChildFile ("empty.wav");
+    empty.create();
     const auto junk = tempFolder.getChildFile ("broken.flac");
     junk.replaceWithText ("fLaC but nothing after");
-    preview->showFile (junk.getFullPathName());
+
+    const std::pair<juce::File, const char*> cases[] = {
+        { text, "it is not audio in a format Corvane reads" },
+        { empty, "the file is empty" },
+        { junk, "it is not audio in a format Corvane reads" },
+    };
+
+    for (const auto& [file, reason] : cases)
+    {
+        preview->showFile (file.getFullPathName());
+        waitForLoads();
+        EXPECT_EQ (preview->getMode(), 1) << file.getFileName();
+        EXPECT_EQ (preview->getProblem(), reason) << file.getFileName();
+        EXPECT_EQ (preview->getTimeText(), "") << file.getFileName();
+        EXPECT_FALSE (preview->getPlayButton().isVisible()) << file.getFileName();
+        ASSERT_NE (preview->getClip(), nullptr);
+        EXPECT_EQ (preview->getClip()->getLength(), 0.0);
+
+        const auto wave = preview->getWaveArea();
+        preview->mouseDown (mouseEventAt (*preview, wave.getCentre()));
+        EXPECT_FALSE (preview->isPlaying());
+
+        // A started preview of no audio ends at the next tick.
+        preview->startPreview (0.0);
+        renderBlock();
+        preview->timerCallback();
+        EXPECT_FALSE (preview->isPlaying());
+    }
+
+    // The message is painted in the box where the waveform would be.
+    const auto image = paintComponent (*preview);
+    const auto box = preview->getWaveArea();
+    int bright = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            bright += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (bright, 20);
+
+    // A readable file afterwards shows its length and play button again.
+    preview->showFile (wav ("fine.wav", 2.0).getFullPathName());
     waitForLoads();
-    EXPECT_EQ (preview->getMode(), 1);
-    ASSERT_NE (preview->getClip(), nullptr);
-    EXPECT_EQ (preview->getClip()->getLength(), 0.0);
-    EXPECT_EQ (preview->getTimeText(), "0:00");
-
-    const auto wave = preview->getWaveArea();
-    preview->mouseDown (mouseEventAt (*preview, wave.getCentre()));
-    EXPECT_FALSE (preview->isPlaying());
-
-    // A started preview of no audio ends at the next tick.
-    preview->startPreview (0.0);
-    renderBlock();
-    preview->timerCallback();
-    EXPECT_FALSE (preview->isPlaying());
+    EXPECT_TRUE (preview->getProblem().isEmpty());
+    EXPECT_EQ (preview->getTimeText(), "0:02");
+    EXPECT_TRUE (preview->getPlayButton().isVisible());
 }
 
 TEST_F (ClipFilePreviewTabTest, LayoutAndHover)

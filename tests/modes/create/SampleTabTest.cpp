@@ -524,4 +524,114 @@ TEST_F (SampleTabTest, FileDropsReachTheTrackDisplayBelowTheTracksAndOnALane)
     tab.dragOperationEnded ({ fileDrag, nullptr, {} });
     EXPECT_EQ (project.tracks.getNumTracks(), 2);
 }
+
+TEST_F (SampleTabTest, DroppedFilesThatCannotBeReadAreLeftOutAndNamedWithWhy)
+{
+    const auto junk = folder.getChildFile ("notes.wav");
+    ASSERT_TRUE (junk.replaceWithText ("not audio at all"));
+    const auto empty = folder.getChildFile ("empty.wav");
+    ASSERT_TRUE (empty.create());
+    const auto good = makeWav (folder.getChildFile ("good.wav"), 1.0);
+
+    auto& tab = build();
+    tab.setVisible (true);
+    std::vector<CorvaneDialog::Options> dialogs;
+    tab.showDialog = [&dialogs] (CorvaneDialog::Options options) { dialogs.push_back (std::move (options)); };
+    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
+    auto& view = tab.getTracksView();
+    const auto middle = tab.getLocalPoint (&view, view.getLocalBounds().getCentre());
+
+    // Nothing readable: no track, no undo step, and the user is told about both files.
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ junk.getFullPathName(), empty.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, middle, fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    EXPECT_EQ (project.tracks.getNumTracks(), 0);
+    EXPECT_FALSE (project.undoHistory.canUndo());
+    EXPECT_TRUE (dialogs.empty());   // shown once the drop is over
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialogs.empty(); }));
+    ASSERT_EQ (dialogs.size(), 1u);
+    EXPECT_EQ (dialogs[0].title, "Files Not Added");
+    EXPECT_EQ (dialogs[0].iconKind, CorvaneDialog::warning);
+    EXPECT_EQ (dialogs[0].message, "These files cannot be read, so they were not added:\n"
+                                   "\nnotes.wav: it is not audio in a format Corvane reads"
+                                   "\nempty.wav: the file is empty");
+    ASSERT_EQ (dialogs[0].buttons.size(), 1u);
+    EXPECT_EQ (dialogs[0].buttons[0].caption, "OK");
+
+    // Among readable ones: only those become clips, and only the others are named.
+    dialogs.clear();
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ junk.getFullPathName(), good.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, middle, fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    ASSERT_EQ (project.tracks.getTrack (0)->clips.size(), 1);
+    EXPECT_NEAR (project.tracks.getTrack (0)->clips[0]->getLength(), 1.0, 1.0e-9);
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialogs.empty(); }));
+    EXPECT_EQ (dialogs[0].message, "This file cannot be read, so it was not added:\n\nnotes.wav: it is not audio in a format Corvane reads");
+
+    // A file gone between drag and drop is named too; a drop of only readable files says nothing.
+    const auto table = std::vector<TrackEditorOperations::SkippedFile> { { "/x/gone.wav", "the file no longer exists" } };
+    EXPECT_EQ (SampleTab::describeSkippedFiles (table).message, "This file cannot be read, so it was not added:\n\ngone.wav: the file no longer exists");
+    dialogs.clear();
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ good.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, middle, fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    pumpMessages (30);
+    EXPECT_TRUE (dialogs.empty());
+}
+
+TEST_F (SampleTabTest, ADroppedSongAppearsAtOnceWithItsLengthAndItsAudioFollows)
+{
+    const auto song = makeWav (folder.getChildFile ("song.wav"), 6.0);
+    MediaCache reference;
+    const auto decoded = reference.getAudioData (reference.makeExternalRef (song));
+
+    project.mediaCache.setDecodesInBackground (true);
+    auto& tab = build();
+    tab.setVisible (true);
+    int clipsChanged = 0;
+    struct Counter : ProjectChangeListener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
+        int& count;
+    } counter { clipsChanged };
+    project.listeners.add (&counter);
+
+    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
+    auto& view = tab.getTracksView();
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ song.getFullPathName() }));
+    ASSERT_TRUE (dropAt (tab, tab.getLocalPoint (&view, view.getLocalBounds().getCentre()), fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+
+    // The clip is there before any decoder has reported back, at its full length.
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    ASSERT_EQ (project.tracks.getTrack (0)->clips.size(), 1);
+    auto* clip = project.tracks.getTrack (0)->clips[0];
+    EXPECT_NEAR (clip->getLength(), 6.0, 1.0e-9);
+    ASSERT_NE (clip->getSoundClip()->audio, nullptr);
+    EXPECT_TRUE (clip->getSoundClip()->audio->loading);
+    EXPECT_TRUE (project.mediaCache.isLoading());
+
+    // Its lane paints while the audio is under way.
+    tab.resized();
+    auto* display = tab.getAudioTrackTab().getDisplay();
+    ASSERT_NE (display, nullptr);
+    ASSERT_EQ (display->getNumRows(), 1);
+    EXPECT_FALSE (paintComponent (*display->getRow (0)).isNull());
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! project.mediaCache.isLoading(); }, 5000));
+    project.listeners.remove (&counter);
+    EXPECT_EQ (clipsChanged, 1);
+    const auto& audio = *clip->getSoundClip()->audio;
+    EXPECT_FALSE (audio.loading);
+    EXPECT_EQ (audio.lengthInSamples, decoded->lengthInSamples);
+    ASSERT_EQ (audio.samples.getNumSamples(), decoded->samples.getNumSamples());
+    EXPECT_EQ (audio.samples.getSample (0, 4321), decoded->samples.getSample (0, 4321));
+    EXPECT_NEAR (clip->getLength(), 6.0, 1.0e-9);
+
+    // The undo step is the drop itself, as it was.
+    ASSERT_TRUE (project.undoHistory.undo());
+    EXPECT_EQ (project.tracks.getNumTracks(), 0);
+}
 } // namespace corvane::test

@@ -1,0 +1,271 @@
+// What the user feels while a big project opens and a long song is dropped: how long until the
+// audio is all decoded, against a plain decode of the same audio in this process, and the
+// longest stretch the message thread could not answer (no repaint, no click) meanwhile.
+//
+// Each case runs with the audio decoded in the background (1, the app's way) and decoded where
+// it is asked for (0, as it was before), so one run gives the before and after figures. The
+// project case opens windows: run it under xvfb-run.
+#include "app/startup/AppController.h"
+#include "engine/AudioServices.h"
+#include "files/ProjectSaveLoad.h"
+#include "model/ProjectContext.h"
+#include "model/media/AudioDecoding.h"
+#include "modes/create/SampleTab.h"
+#include "platform/midi/InMemoryMidiBackend.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+#include <benchmark/benchmark.h>
+
+namespace
+{
+    using namespace corvane;
+
+    constexpr double rate = 44100.0;
+
+    juce::File benchFolder()
+    {
+        static const auto folder = []
+        {
+            auto f = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("corvane-decode-stall-bench");
+            f.createDirectory();
+            return f;
+        }();
+        return folder;
+    }
+
+    // 16-bit stereo noise, written once per run.
+    juce::File writeSong (const juce::String& name, double seconds, int seed)
+    {
+        const auto file = benchFolder().getChildFile (name);
+        const auto frames = (int) (seconds * rate);
+
+        if (file.getSize() > (juce::int64) frames * 4)
+            return file;
+
+        auto out = std::make_unique<juce::FileOutputStream> (file);
+        out->setPosition (0);
+        out->truncate();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (out.get(), rate, 2, 16, {}, 0));
+        out.release();
+
+        juce::AudioBuffer<float> block (2, 65536);
+        juce::Random random (seed);
+
+        for (int done = 0; done < frames; done += block.getNumSamples())
+        {
+            const auto n = juce::jmin (block.getNumSamples(), frames - done);
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < n; ++i)
+                    block.setSample (c, i, random.nextFloat() * 0.5f - 0.25f);
+            writer->writeFromAudioSampleBuffer (block, 0, n);
+        }
+
+        return file;
+    }
+
+    // A plain decode: the framework's reader straight into one buffer, nothing else.
+    double plainDecodeMs (const std::vector<juce::File>& files)
+    {
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        for (const auto& file : files)
+        {
+            juce::WavAudioFormat wav;
+            std::unique_ptr<juce::AudioFormatReader> reader (wav.createReaderFor (file.createInputStream().release(), true));
+            juce::AudioBuffer<float> buffer ((int) reader->numChannels, (int) reader->lengthInSamples);
+            reader->read (&buffer, 0, (int) reader->lengthInSamples, 0, true, true);
+            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        }
+
+        return juce::Time::getMillisecondCounterHiRes() - start;
+    }
+
+    // Ticks on the message thread every millisecond and keeps the longest gap between ticks.
+    struct StallMeter : juce::Timer
+    {
+        void begin()
+        {
+            longest = 0.0;
+            last = juce::Time::getMillisecondCounterHiRes();
+            startTimer (1);
+        }
+
+        void timerCallback() override
+        {
+            const auto now = juce::Time::getMillisecondCounterHiRes();
+            longest = juce::jmax (longest, now - last);
+            last = now;
+        }
+
+        double end()
+        {
+            timerCallback();
+            stopTimer();
+            return longest;
+        }
+
+        double last = 0.0, longest = 0.0;
+    };
+
+    // Runs the message loop until done() holds; false after a minute.
+    bool pumpUntil (const std::function<bool()>& done)
+    {
+        const auto until = juce::Time::getMillisecondCounterHiRes() + 60000.0;
+
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() > until)
+                return false;
+
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+        }
+
+        return true;
+    }
+
+    void noAudioDevices()
+    {
+        AudioServices::setDeviceTypeFactory ([] (juce::OwnedArray<juce::AudioIODeviceType>&) {});
+    }
+
+    // About 100 MB: four songs of 25 MB embedded in the project, 40 clips over them.
+    const juce::File& hundredMegabyteProject (std::vector<juce::File>& songs)
+    {
+        static std::vector<juce::File> made;
+        static const juce::File file = []
+        {
+            for (int i = 0; i < 4; ++i)
+                made.push_back (writeSong ("song" + juce::String (i) + ".wav", 148.0, i + 1));
+
+            ProjectContext project;
+            project.songName = "Big";
+
+            for (int i = 0; i < 4; ++i)
+            {
+                auto* track = project.tracks.addTrack();
+                const auto ref = project.mediaCache.makeExternalRef (made[(size_t) i]);
+
+                for (int c = 0; c < 10; ++c)
+                {
+                    auto* sound = project.mediaCache.createSoundClip (ref);
+                    sound->start = 14.0 * c;
+                    sound->end = 14.0 * (c + 1);
+                    track->addClip (sound, sound->start);
+                }
+            }
+
+            const auto target = benchFolder().getChildFile ("Big.corvproj");
+            saveProjectToFile (project, target);
+            return target;
+        }();
+
+        songs = made;
+        return file;
+    }
+
+    void openHundredMegabyteProject (benchmark::State& state)
+    {
+        noAudioDevices();
+        const auto background = state.range (0) != 0;
+        std::vector<juce::File> songs;
+        const auto& file = hundredMegabyteProject (songs);
+
+        if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+        {
+            state.SkipWithError ("needs a display: run under xvfb-run");
+            return;
+        }
+
+        midi::InMemoryMidiBackend backend;
+        double openMs = 0.0, stallMs = 0.0, plainMs = 0.0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            plainMs += plainDecodeMs (songs);
+            auto app = std::make_unique<AppController> (backend, LaunchpadDeviceManager::ProbeTimer::manual);
+            app->decodesAudioInBackground = background;
+            app->showDialog = [] (CorvaneDialog::Options) {};
+            StallMeter meter;
+            state.ResumeTiming();
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            meter.begin();
+            app->openProject (file.getFullPathName(), {});
+            const auto opened = pumpUntil ([&]
+            {
+                auto* project = app->getCurrentProject();
+                return app->getMainWindow() != nullptr && project != nullptr && ! project->mediaCache.isLoading();
+            });
+            openMs += juce::Time::getMillisecondCounterHiRes() - start;
+            stallMs = juce::jmax (stallMs, meter.end());
+
+            if (! opened)
+                state.SkipWithError ("the project did not open");
+
+            state.PauseTiming();
+            app.reset();
+            state.ResumeTiming();
+        }
+
+        const auto n = (double) state.iterations();
+        state.counters["open_ms"] = openMs / n;
+        state.counters["plain_decode_ms"] = plainMs / n;
+        state.counters["open_per_plain"] = openMs / juce::jmax (1.0, plainMs);
+        state.counters["longest_stall_ms"] = stallMs;
+        state.counters["megabytes"] = (double) file.getSize() / (1024.0 * 1024.0);
+    }
+
+    void dropLongSong (benchmark::State& state)
+    {
+        noAudioDevices();
+        const auto background = state.range (0) != 0;
+        const auto song = writeSong ("long song.wav", 10.0 * 60.0, 9);
+        double dropMs = 0.0, stallMs = 0.0, plainMs = 0.0, clipAppearsMs = 0.0;
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            plainMs += plainDecodeMs ({ song });
+            ProjectContext project;
+            project.mediaCache.setDecodesInBackground (background);
+            project.sampleTabDirectory = benchFolder().getFullPathName();
+            auto page = std::make_unique<SampleTab> (project);
+            page->setSize (1600, 900);
+            StallMeter meter;
+            state.ResumeTiming();
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            meter.begin();
+            // What a drop below the tracks does, from the browser's drag to the clip.
+            page->getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ song.getFullPathName() }));
+            page->getTrackEditor().dropAsNewTrack();
+            page->dragOperationEnded ({ "SOUNDCLIP_FILE_DRAG", nullptr, {} });
+            clipAppearsMs += juce::Time::getMillisecondCounterHiRes() - start;
+
+            if (! pumpUntil ([&] { return ! project.mediaCache.isLoading(); }))
+                state.SkipWithError ("the audio never arrived");
+
+            dropMs += juce::Time::getMillisecondCounterHiRes() - start;
+            stallMs = juce::jmax (stallMs, meter.end());
+
+            if (project.tracks.getNumTracks() != 1 || project.tracks.getTrack (0)->clips.size() != 1)
+                state.SkipWithError ("the song did not become a clip");
+
+            state.PauseTiming();
+            page.reset();
+            state.ResumeTiming();
+        }
+
+        const auto n = (double) state.iterations();
+        state.counters["clip_appears_ms"] = clipAppearsMs / n;
+        state.counters["audio_ready_ms"] = dropMs / n;
+        state.counters["plain_decode_ms"] = plainMs / n;
+        state.counters["longest_stall_ms"] = stallMs;
+        state.counters["megabytes"] = (double) song.getSize() / (1024.0 * 1024.0);
+    }
+}
+
+BENCHMARK (openHundredMegabyteProject)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (dropLongSong)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
