@@ -36,7 +36,6 @@ target_compile_definitions(corvane_juce
         JUCE_DISPLAY_SPLASH_SCREEN=0
         JUCE_USE_FLAC=1
         JUCE_USE_OGGVORBIS=1
-        JUCE_USE_MP3AUDIOFORMAT=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
         JUCE_SILENCE_XCODE_15_LINKER_WARNING=1
         JUCE_APPLICATION_NAME_STRING="Corvane"
@@ -51,6 +50,12 @@ foreach(module IN ITEMS juce_core juce_events juce_data_structures juce_graphics
 endforeach()
 
 set_target_properties(corvane_juce PROPERTIES UNITY_BUILD OFF)
+
+# The framework's MP3 reader: only the format manager's list of basic formats needs the flag, and
+# no header we include changes with it, so it stays on that one source rather than on every unit.
+get_target_property(corvane_format_sources juce::juce_audio_formats INTERFACE_SOURCES)
+list(FILTER corvane_format_sources INCLUDE REGEX "juce_audio_formats\\.cpp$")
+set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINITIONS JUCE_USE_MP3AUDIOFORMAT=1)
 
 # Our own libraries: one per folder, every .cpp below it, the JUCE headers precompiled.
 function(corvane_add_library name folder)
