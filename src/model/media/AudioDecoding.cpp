@@ -655,6 +655,11 @@ namespace
 
         auto& reader = *result.reader;
         const auto channels = (int) reader.numChannels;
+
+        // Samples narrower than a byte would make the framework's AIFF reader divide by zero.
+        if (reader.bitsPerSample < 8 || reader.bitsPerSample > 32)
+            return result;
+
         const auto bytesPerFrame = (juce::int64) channels * juce::jmax (1, (int) reader.bitsPerSample / 8);
         auto dataStart = (juce::int64) 0;
 

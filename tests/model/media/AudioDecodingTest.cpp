@@ -236,8 +236,27 @@ TEST_F (AudioDecodingTest, WhatIsNoAudioIsUnreadable)
     juce::WavAudioFormat format;
     wav = test::encodeAudio (format, test::makeSine (1, 100, rate), rate, 16);
 
+    // The framework's AIFF reader divides by the bytes a frame takes: none for 4-bit samples,
+    // when the sound data comes before the description.
+    juce::MemoryOutputStream nibbles;
+    nibbles.write ("FORM", 4);
+    nibbles.writeIntBigEndian (4 + 8 + 8 + 100 + 8 + 18);
+    nibbles.write ("AIFFSSND", 8);
+    nibbles.writeIntBigEndian (8 + 100);
+    nibbles.writeIntBigEndian (0);
+    nibbles.writeIntBigEndian (0);
+    nibbles.writeRepeatedByte (0x35, 100);
+    nibbles.write ("COMM", 4);
+    nibbles.writeIntBigEndian (18);
+    nibbles.writeShortBigEndian (1);     // channels
+    nibbles.writeIntBigEndian (200);     // frames
+    nibbles.writeShortBigEndian (4);     // bits
+    const unsigned char rate44100[] = { 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0, 0 };
+    nibbles.write (rate44100, sizeof (rate44100));
+
     struct Case { const char* what; juce::MemoryBlock bytes; };
     const Case cases[] = {
+        { "an AIFF of 4-bit samples", nibbles.getMemoryBlock() },
         { "text", juce::MemoryBlock ("not audio at all, just a few words", 34) },
         { "nothing", {} },
         { "a WAV header without its data chunk", firstBytes (wav, find (wav, "data")) },
