@@ -16,9 +16,15 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>
 
+// The first harmless X error would end the process: outside an application JUCE installs no
+// handler of its own (the tests' main does the same).
+extern "C" int (*XSetErrorHandler (int (*handler) (void*, void*))) (void*, void*);
+
 namespace
 {
     using namespace corvane;
+
+    int ignoreXError (void*, void*) { return 0; }
 
     constexpr double rate = 44100.0;
 
@@ -176,6 +182,8 @@ namespace
             state.SkipWithError ("needs a display: run under xvfb-run");
             return;
         }
+
+        XSetErrorHandler (ignoreXError);
 
         midi::InMemoryMidiBackend backend;
         double openMs = 0.0, stallMs = 0.0, plainMs = 0.0;

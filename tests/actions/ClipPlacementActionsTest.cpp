@@ -1,5 +1,6 @@
 #include "actions/ClipPlacementActions.h"
 #include "SoundEditTestHelpers.h"
+#include "model/media/MediaTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -20,10 +21,19 @@ DraggedClip dragOf (Clip* clip, Track* from, double timeOffset = 0.0, int trackO
     return d;
 }
 
+// A readable take of 2 s: a drop leaves out files that cannot be read.
+struct TakeFile
+{
+    TakeFile() { test::writeTestWav (file, 16000, 1, 8000.0); }
+    ~TakeFile() { file.deleteFile(); }
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-take", ".wav");
+};
+
 DraggedClip fileDrag (double timeOffset, double length)
 {
+    static const TakeFile take;
     DraggedClip d;
-    d.text = "/nonexistent/take.wav";
+    d.text = take.file.getFullPathName();
     d.length = length;
     d.timeOffset = timeOffset;
     return d;

@@ -67,9 +67,10 @@ TEST_F (BackgroundDecodingTest, JobsDeliverOnTheMessageThreadAndDropWhatWasCance
 
     // Cancelled work is told to stop and its result never arrives.
     delivered.clear();
-    std::atomic<bool> sawStop { false };
-    jobs->run<int> ([&sawStop] (const BackgroundJobs::ShouldStop& shouldStop)
+    std::atomic<bool> sawStop { false }, started { false };
+    jobs->run<int> ([&sawStop, &started] (const BackgroundJobs::ShouldStop& shouldStop)
                     {
+                        started = true;
                         const auto until = juce::Time::getMillisecondCounter() + 5000;
                         while (! shouldStop() && juce::Time::getMillisecondCounter() < until)
                             juce::Thread::sleep (1);
@@ -77,6 +78,8 @@ TEST_F (BackgroundDecodingTest, JobsDeliverOnTheMessageThreadAndDropWhatWasCance
                         return 1;
                     },
                     [&delivered] (int value) { delivered.push_back (value); });
+    while (! started.load())
+        juce::Thread::sleep (1);
     jobs->cancelAll();
     jobs->run<int> ([] (const BackgroundJobs::ShouldStop&) { return 2; }, [&delivered] (int value) { delivered.push_back (value); });
     ASSERT_TRUE (jobs->finishAll (5000));
