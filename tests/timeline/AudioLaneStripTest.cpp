@@ -1,5 +1,6 @@
 #include "TimelineTestHelpers.h"
 #include "model/SoundClip.h"
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "timeline/AudioLaneDisplay.h"
 #include "timeline/AudioTrackDisplay.h"
@@ -20,19 +21,6 @@ struct PlainFilledAudioLane : AudioLaneDisplay
     using AudioLaneDisplay::AudioLaneDisplay;
     bool drawsBackgroundStrip() const override { return false; }
 };
-
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    return largest;
-}
 
 struct Song : test::TimelineFixture
 {
@@ -112,12 +100,12 @@ TEST (AudioLaneStrip, PaintsWhatTheSeparateFillsPaint)
         lane.setSize (Song::laneWidth, 96);
         plain.setSize (Song::laneWidth, 96);
 
-        EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+        EXPECT_EQ (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
 
         // The cached picture follows an edit of what lies under the clips.
         s.add (0.2, 20.0, 20.9);
         s.project.bpm = 97.0;
-        EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+        EXPECT_EQ (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
     }
 }
 
@@ -152,7 +140,7 @@ TEST (PlainFill, FillsTheClipAsAFillDoes)
 
             paint (viaCopy, true);
             paint (viaFill, false);
-            EXPECT_EQ (largestDifference (viaCopy, viaFill), 0) << colour.toString();
+            EXPECT_EQ (test::largestDifference (viaCopy, viaFill), 0) << colour.toString();
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "app/startup/AppWindows.h"
 #include "model/ProjectContext.h"
 #include "modes/play/PlayTab.h"
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "ui/CorvaneDialog.h"
 #include "ui/DialogFocus.h"
@@ -54,23 +55,7 @@ protected:
         return nullptr;
     }
 
-    static CorvaneDialog* findDialog()
-    {
-        std::function<CorvaneDialog* (juce::Component&)> find = [&find] (juce::Component& c) -> CorvaneDialog*
-        {
-            if (auto* d = dynamic_cast<CorvaneDialog*> (&c))
-                return d;
-            for (auto* child : c.getChildren())
-                if (auto* d = find (*child))
-                    return d;
-            return nullptr;
-        };
-
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* d = find (*juce::Desktop::getInstance().getComponent (i)))
-                return d;
-        return nullptr;
-    }
+    static CorvaneDialog* findDialog() { return test::findOnDesktop<CorvaneDialog>(); }
 
     PlayTabRightPanel& recordingPanel()
     {

@@ -1,5 +1,6 @@
 #include "app/startup/AppWindows.h"
 #include "model/ProjectContext.h"
+#include "support/PictureChecks.h"
 #include "support/ScreenGrab.h"
 #include "support/TestSupport.h"
 #include "ui/CorvaneDialog.h"
@@ -39,23 +40,7 @@ protected:
     }
 
     // On the desktop, or inside a window where the desktop cannot show transparency.
-    static CorvaneDialog* findShownDialog()
-    {
-        std::function<CorvaneDialog* (juce::Component&)> find = [&find] (juce::Component& c) -> CorvaneDialog*
-        {
-            if (auto* d = dynamic_cast<CorvaneDialog*> (&c))
-                return d;
-            for (auto* child : c.getChildren())
-                if (auto* d = find (*child))
-                    return d;
-            return nullptr;
-        };
-
-        for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-            if (auto* d = find (*juce::Desktop::getInstance().getComponent (i)))
-                return d;
-        return nullptr;
-    }
+    static CorvaneDialog* findShownDialog() { return test::findOnDesktop<CorvaneDialog>(); }
 
     std::unique_ptr<ProjectContext> project;
     std::unique_ptr<MainWindow> main;

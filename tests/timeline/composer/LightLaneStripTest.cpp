@@ -1,5 +1,7 @@
 #include "ComposerTestHelpers.h"
 
+#include "support/PictureChecks.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -16,22 +18,6 @@ struct PlainFilledLane : LightLaneDisplay
     using LightLaneDisplay::LightLaneDisplay;
     bool drawsBackgroundStrip() const override { return false; }
 };
-
-// The largest difference of any colour channel between the two pictures.
-int largestDifference (const juce::Image& a, const juce::Image& b)
-{
-    int largest = 0;
-    for (int y = 0; y < a.getHeight(); ++y)
-    {
-        for (int x = 0; x < a.getWidth(); ++x)
-        {
-            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
-            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
-                                  std::abs (p.getBlue() - q.getBlue()) });
-        }
-    }
-    return largest;
-}
 
 struct StripCase
 {
@@ -94,12 +80,12 @@ TEST (LightLaneStrip, PaintsWhatTheSeparateFillsPaint)
         plain.setSize (lane.getWidth(), lane.getHeight());
 
         const auto withStrip = test::paintComponent (lane);
-        EXPECT_EQ (largestDifference (withStrip, test::paintComponent (plain)), 0) << c.name;
+        EXPECT_EQ (test::largestDifference (withStrip, test::paintComponent (plain)), 0) << c.name;
 
         // The cached picture is kept only while it still shows what lies under the boxes.
         f.track (0)->createClip (f.frame ("Later"), 0.2, 0.9);
         f.edited->updateDuration();
-        EXPECT_EQ (largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+        EXPECT_EQ (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
     }
 }
 
@@ -124,13 +110,13 @@ TEST (LightLaneStrip, AfterAnEditTheLaneShowsWhatAFreshLaneShows)
         plain.setSize (lane.getWidth(), lane.getHeight());
         return test::paintComponent (plain);
     };
-    EXPECT_EQ (largestDifference (before, fresh()), 0);
+    EXPECT_EQ (test::largestDifference (before, fresh()), 0);
 
     edited->setPixels ({ LightPixel { 8, 8, f.red, false } });
     f.project.broadcastChange (ProjectChangeKind::lightEffectChanged);
     const auto after = test::paintComponent (lane);
 
-    EXPECT_GT (largestDifference (before, after), 0);
-    EXPECT_EQ (largestDifference (after, fresh()), 0);
+    EXPECT_GT (test::largestDifference (before, after), 0);
+    EXPECT_EQ (test::largestDifference (after, fresh()), 0);
 }
 } // namespace corvane

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+
+namespace corvane::test
+{
+// The largest difference of any colour channel between two pictures of the same size.
+inline int largestDifference (const juce::Image& a, const juce::Image& b)
+{
+    int largest = 0;
+    for (int y = 0; y < a.getHeight(); ++y)
+        for (int x = 0; x < a.getWidth(); ++x)
+        {
+            const auto p = a.getPixelAt (x, y), q = b.getPixelAt (x, y);
+            largest = std::max ({ largest, std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                  std::abs (p.getBlue() - q.getBlue()) });
+        }
+    return largest;
+}
+
+// The first component of this type on the desktop, in a window of its own or inside one.
+template <typename ComponentType>
+ComponentType* findOnDesktop()
+{
+    std::function<ComponentType* (juce::Component&)> find = [&find] (juce::Component& c) -> ComponentType*
+    {
+        if (auto* found = dynamic_cast<ComponentType*> (&c))
+            return found;
+        for (auto* child : c.getChildren())
+            if (auto* found = find (*child))
+                return found;
+        return nullptr;
+    };
+
+    for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
+        if (auto* found = find (*juce::Desktop::getInstance().getComponent (i)))
+            return found;
+    return nullptr;
+}
+} // namespace corvane::test
