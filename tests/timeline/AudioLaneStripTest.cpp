@@ -1,9 +1,8 @@
-#include "TimelineTestHelpers.h"
+#include "TrackViewTestHelpers.h"
 #include "model/SoundClip.h"
 #include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "timeline/AudioLaneDisplay.h"
-#include "timeline/AudioTrackDisplay.h"
 #include "ui/PlainFill.h"
 #include "ui/Theme.h"
 
