@@ -1,4 +1,5 @@
 #include "TimelineTestHelpers.h"
+#include "model/media/MediaTestSupport.h"
 #include "timeline/TrackLaneHitTest.h"
 
 #include <gtest/gtest.h>
@@ -291,8 +292,13 @@ TEST (TrackEditor, DropBelowTheTracksMakesATrackInOneStepAndUnreadableFilesAreSk
     TimelineFixture f (1);
     f.savedState.snapToClips = false;
 
+    // A drop leaves out files that cannot be read: the good one is a real 2 s take.
+    const auto take = juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("corvane-good", ".wav");
+    test::writeTestWav (take, 16000, 1, 8000.0);
+    const juce::ScopeGuard removeTake { [&take] { take.deleteFile(); } };
+
     DraggedClip good;
-    good.text = "/nonexistent/good.wav";
+    good.text = take.getFullPathName();
     good.length = 2.0;
     good.timeOffset = 3.0;
     good.trackOffset = 4;

@@ -213,7 +213,12 @@ TEST_F (IdleTimersTest, ATimerRunsWhileItsPageShowsSomethingMovingAndStopsWithIt
         ASSERT_EQ (runningTimers (*main), juce::StringArray());
 
         c.startMoving (*this);
-        EXPECT_EQ (runningTimers (*main), c.running);
+        // A following view may glide as well, depending on where it stood: that ends on its own.
+        auto moving = runningTimers (*main);
+        for (int i = moving.size(); --i >= 0;)
+            if (moving[i].endsWith (" scroll glide"))
+                moving.remove (i);
+        EXPECT_EQ (moving, c.running) << moving.joinIntoString (", ");
 
         if (c.stopMoving)
             c.stopMoving (*this);
@@ -225,7 +230,13 @@ TEST_F (IdleTimersTest, ATimerRunsWhileItsPageShowsSomethingMovingAndStopsWithIt
         for (int tick = 0; verdict.isFading() && tick < 100; ++tick)
             verdict.timerCallback();
 
-        EXPECT_EQ (runningTimers (*main), juce::StringArray());
+        // So does a view's glide to where practice went.
+        for (auto p : { sample, lights, create, learn, play })
+            if (auto* tab = dynamic_cast<ModeTab*> (main->getPage (p))->getTrackTab())
+                for (int tick = 0; tab->getScrollAnimator()->isTimerRunning() && tick < 1000; ++tick)
+                    tab->getScrollAnimator()->timerCallback();
+
+        EXPECT_EQ (runningTimers (*main), juce::StringArray()) << runningTimers (*main).joinIntoString (", ");
     }
 }
 
