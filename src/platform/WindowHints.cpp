@@ -94,6 +94,39 @@ bool hasWindowManager()
     return found;
 }
 
+WindowMapState readWindowMapState (void* nativeWindow)
+{
+    auto* display = getDisplay();
+    const auto window = (Window) reinterpret_cast<std::uintptr_t> (nativeWindow);
+    WindowMapState state;
+    if (display == nullptr || window == 0)
+        return state;
+
+    XWindowAttributes attributes {};
+    if (XGetWindowAttributes (display, window, &attributes) == 0)
+        return state;
+
+    state.known = true;
+    state.viewable = attributes.map_state == IsViewable;
+    state.width = attributes.width;
+    state.height = attributes.height;
+
+    const auto wmState = atom (display, "WM_STATE");
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty (display, window, wmState, 0, 2, False, AnyPropertyType,
+                            &type, &format, &count, &after, &data) == Success)
+    {
+        state.managed = type != None;
+        if (data != nullptr)
+            XFree (data);
+    }
+
+    return state;
+}
+
 bool readWindowHints (void* nativeWindow, WindowHints& hints)
 {
     auto* display = getDisplay();
@@ -146,6 +179,7 @@ bool readWindowHints (void* nativeWindow, WindowHints& hints)
 }
 #else
 void setInitialWindowHints (void*, const WindowHints&) {}
+WindowMapState readWindowMapState (void*) { return {}; }
 bool hasWindowManager() { return false; }
 bool readWindowHints (void*, WindowHints&) { return false; }
 #endif

@@ -17,6 +17,19 @@ struct WindowHints
     maximise asked for before the window is shown is lost. Does nothing without an X display. */
 void setInitialWindowHints (void* nativeWindow, const WindowHints& hints);
 
+/** What the X server holds of a top-level window now. */
+struct WindowMapState
+{
+    bool known = false;      // false without an X display or window
+    bool viewable = false;   // mapped, and so are its parents
+    bool managed = false;    // a window manager has taken it in (it set WM_STATE)
+    int width = 0, height = 0;
+};
+
+/** Reads the window's map state and size from the server. A window that is neither viewable nor
+    managed had its map request lost: a window manager starting at the same moment can drop it. */
+WindowMapState readWindowMapState (void* nativeWindow);
+
 /** True when a window manager runs on the X display. */
 bool hasWindowManager();
 

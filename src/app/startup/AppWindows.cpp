@@ -39,40 +39,120 @@ namespace
     // What the window manager reads when the window is first shown: its place, its size limits (a
     // fixed size for a window that cannot be resized) and, before that first showing only, whether
     // it opens maximised. JUCE keeps only the place and size whenever it moves the window itself.
+    platform::WindowHints hintsFor (juce::ResizableWindow& window, bool maximised)
+    {
+        const auto& displays = juce::Desktop::getInstance().getDisplays();
+        const auto bounds = displays.logicalToPhysical (window.getBounds());
+
+        platform::WindowHints hints;
+        hints.x = bounds.getX();
+        hints.y = bounds.getY();
+        hints.width = bounds.getWidth();
+        hints.height = bounds.getHeight();
+        hints.maximised = maximised;
+
+        if (auto* limits = window.getConstrainer(); limits != nullptr && window.isResizable())
+        {
+            const auto scale = (double) bounds.getWidth() / juce::jmax (1, window.getWidth());
+            hints.minWidth = juce::roundToInt (limits->getMinimumWidth() * scale);
+            hints.minHeight = juce::roundToInt (limits->getMinimumHeight() * scale);
+        }
+        else if (! window.isResizable())
+        {
+            hints.minWidth = hints.maxWidth = hints.width;
+            hints.minHeight = hints.maxHeight = hints.height;
+        }
+
+        return hints;
+    }
+
     void writeHints (juce::ResizableWindow& window, bool maximised)
     {
         if (auto* peer = window.getPeer())
+            platform::setInitialWindowHints (peer->getNativeHandle(), hintsFor (window, maximised));
+    }
+}
+
+//==============================================================================
+// A window manager that starts at the same moment as the app can drop the window's first map or
+// its first size: the window then never appears, or appears at a size of its own choosing. For a
+// few seconds after showing, this looks at what the server really holds and asks again.
+class WindowMapWatch : private juce::Timer
+{
+public:
+    explicit WindowMapWatch (juce::ResizableWindow& w) : window (w) {}
+    ~WindowMapWatch() override { stopTimer(); }
+
+    void start()
+    {
+        checks = 0;
+        intended = window.getBounds();
+        wanted = hintsFor (window, false);
+        startTimer (intervalMs);
+    }
+
+private:
+    static constexpr int intervalMs = 250;
+    static constexpr int maxChecks = 40;
+
+    void timerCallback() override
+    {
+        auto* peer = window.getPeer();
+        if (++checks > maxChecks || peer == nullptr || ! window.isVisible())
+            return stopTimer();
+
+        const auto state = platform::readWindowMapState (peer->getNativeHandle());
+        if (! state.known)
+            return stopTimer();
+
+        if (state.viewable)
         {
-            const auto& displays = juce::Desktop::getInstance().getDisplays();
-            const auto bounds = displays.logicalToPhysical (window.getBounds());
+            if (state.width >= wanted.minWidth && state.height >= wanted.minHeight)
+                return stopTimer();
 
-            platform::WindowHints hints;
-            hints.x = bounds.getX();
-            hints.y = bounds.getY();
-            hints.width = bounds.getWidth();
-            hints.height = bounds.getHeight();
-            hints.maximised = maximised;
+            // Shown, but smaller than it can be: JUCE took the server's size as its own, so the
+            // size asked for at the start is given again.
+            restoreIntendedBounds();
+            return;
+        }
 
-            if (auto* limits = window.getConstrainer(); limits != nullptr && window.isResizable())
-            {
-                const auto scale = (double) bounds.getWidth() / juce::jmax (1, window.getWidth());
-                hints.minWidth = juce::roundToInt (limits->getMinimumWidth() * scale);
-                hints.minHeight = juce::roundToInt (limits->getMinimumHeight() * scale);
-            }
-            else if (! window.isResizable())
-            {
-                hints.minWidth = hints.maxWidth = hints.width;
-                hints.minHeight = hints.maxHeight = hints.height;
-            }
+        if (state.managed)
+            return stopTimer();   // minimised by the user or the window manager
 
-            platform::setInitialWindowHints (peer->getNativeHandle(), hints);
+        // The map request was lost: show it afresh, with its hints written before the map.
+        window.setVisible (false);
+        restoreIntendedBounds();
+        writeHints (window, window.isFullScreen());
+        window.setVisible (true);
+    }
+
+    void restoreIntendedBounds()
+    {
+        if (window.isFullScreen())
+        {
+            window.setFullScreen (false);
+            window.setBounds (intended);
+            window.setFullScreen (true);
+        }
+        else
+        {
+            window.setBounds (intended);
         }
     }
 
-    void showWithHints (juce::ResizableWindow& window, bool maximised)
+    juce::ResizableWindow& window;
+    juce::Rectangle<int> intended;
+    platform::WindowHints wanted;
+    int checks = 0;
+};
+
+namespace
+{
+    void showWithHints (juce::ResizableWindow& window, bool maximised, WindowMapWatch& watch)
     {
         writeHints (window, maximised);
         window.setVisible (true);
+        watch.start();
     }
 }
 
@@ -139,7 +219,8 @@ MainWindow::MainWindow (const juce::String& title, ProjectContext& project)
     if (const auto area = userAreaForNewWindow(); ! area.isEmpty() && ! platform::hasWindowManager())
         setBounds (area);
 
-    showWithHints (*this, true);
+    mapWatch = std::make_unique<WindowMapWatch> (*this);
+    showWithHints (*this, true, *mapWatch);
     setFullScreen (true);
     writeHints (*this, false);
 }
@@ -188,7 +269,8 @@ EntryWindow::EntryWindow (const juce::String& title, bool showIntro)
     setResizable (false, false);
     setContentNonOwned (&entryComponent, true);
     centreWithSize (width, height);
-    showWithHints (*this, false);
+    mapWatch = std::make_unique<WindowMapWatch> (*this);
+    showWithHints (*this, false, *mapWatch);
 }
 
 EntryWindow::~EntryWindow()
@@ -229,7 +311,8 @@ SplashWindow::SplashWindow (const juce::String& title)
     setResizable (false, false);
     setContentNonOwned (&splash, true);
     centreWithSize (EntryWindow::width, EntryWindow::height);
-    showWithHints (*this, false);
+    mapWatch = std::make_unique<WindowMapWatch> (*this);
+    showWithHints (*this, false, *mapWatch);
 }
 
 SplashWindow::~SplashWindow()

@@ -13,6 +13,7 @@ namespace corvane
 
 class MainComponent;
 class ProjectContext;
+class WindowMapWatch;
 
 /** Asks the application to quit through its quit handler (the unsaved-changes check first). The
     application object installs the handler; without one the running JUCE application is asked. */
@@ -71,6 +72,7 @@ public:
 
 private:
     MainComponent* mainComponent = nullptr;
+    std::unique_ptr<WindowMapWatch> mapWatch;
 
     JUCE_DECLARE_NON_COPYABLE (MainWindow)
 };
@@ -92,6 +94,9 @@ public:
     EntryComponent entryComponent;
     /** Run by the close button when set; otherwise the close button asks the application to quit. */
     std::function<void()> onClose;
+
+private:
+    std::unique_ptr<WindowMapWatch> mapWatch;
 
     JUCE_DECLARE_NON_COPYABLE (EntryWindow)
 };
@@ -115,6 +120,7 @@ public:
 
 private:
     EntrySplash splash;
+    std::unique_ptr<WindowMapWatch> mapWatch;
 
     JUCE_DECLARE_NON_COPYABLE (SplashWindow)
 };

@@ -3,6 +3,10 @@
 #include "platform/WindowHints.h"
 #include "support/TestSupport.h"
 
+#if CORVANE_HAVE_X11
+ #include <X11/Xlib.h>
+#endif
+
 namespace corvane
 {
 namespace
@@ -19,7 +23,9 @@ platform::WindowHints hintsOf (juce::Component& window)
     auto* peer = window.getPeer();
     EXPECT_NE (peer, nullptr);
     if (peer != nullptr)
+    {
         EXPECT_TRUE (platform::readWindowHints (peer->getNativeHandle(), hints));
+    }
     return hints;
 }
 
@@ -87,6 +93,68 @@ TEST_F (AppWindowsOnScreenTest, TheLauncherAndTheSplashOpenCentredAtTheirOneSize
         check (splash, "splash");
     }
 }
+
+#if CORVANE_HAVE_X11
+// A window manager starting with the app can drop a window's first map or give it a size of its
+// own (seen: the launcher never shown, or shown at 128 x 128). Both are played here from a second
+// connection, before the window's first message, as such a window manager would leave them.
+TEST_F (AppWindowsOnScreenTest, AWindowWhoseFirstMapOrSizeWasLostIsShownAgainAtItsSize)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    if (platform::hasWindowManager())
+        GTEST_SKIP() << "needs a display without a window manager";
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+
+    auto stateOf = [] (juce::Component& window)
+    {
+        return platform::readWindowMapState (window.getPeer()->getNativeHandle());
+    };
+    auto settles = [&] (juce::Component& window)
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            test::pumpMessages (50);
+            const auto state = stateOf (window);
+            if (state.viewable && state.width == EntryWindow::width && state.height == EntryWindow::height
+                && window.getWidth() == EntryWindow::width)
+                return true;
+        }
+        return false;
+    };
+
+    {
+        EntryWindow launcher ("Corvane", false);
+        const auto handle = (::Window) reinterpret_cast<std::uintptr_t> (launcher.getPeer()->getNativeHandle());
+        XUnmapWindow (display, handle);
+        XSync (display, False);
+        ASSERT_FALSE (stateOf (launcher).viewable);
+        EXPECT_TRUE (settles (launcher)) << "a lost map";
+    }
+    {
+        SplashWindow splash ("Corvane");
+        const auto handle = (::Window) reinterpret_cast<std::uintptr_t> (splash.getPeer()->getNativeHandle());
+        XResizeWindow (display, handle, 128, 128);
+        XSync (display, False);
+        EXPECT_TRUE (settles (splash)) << "a lost size";
+    }
+
+    // A window the user minimises later is left alone: the watch has ended once it was shown.
+    {
+        EntryWindow launcher ("Corvane", false);
+        ASSERT_TRUE (settles (launcher));
+        test::pumpMessages (400);
+        const auto handle = (::Window) reinterpret_cast<std::uintptr_t> (launcher.getPeer()->getNativeHandle());
+        XUnmapWindow (display, handle);
+        XSync (display, False);
+        test::pumpMessages (600);
+        EXPECT_FALSE (stateOf (launcher).viewable);
+    }
+
+    XCloseDisplay (display);
+}
+#endif
 
 } // namespace
 } // namespace corvane
