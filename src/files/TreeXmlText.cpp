@@ -416,13 +416,12 @@ void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
 
 void XmlTextSink::end()
 {
-    const auto element = open.back();
-    open.pop_back();
+    const auto& element = open.back();
 
     if (element.hasChildren)
     {
         out += newLine;
-        out.append (open.size() * 2, ' ');
+        out.append ((open.size() - 1) * 2, ' ');
         out += "</";
         appendName (out, element.type);
         out += '>';
@@ -431,6 +430,8 @@ void XmlTextSink::end()
     {
         out += "/>";
     }
+
+    open.pop_back();
 
     if (open.empty())
         out += newLine;
