@@ -1,6 +1,6 @@
 // Saving and loading a mid-sized project: 200 clips over one 10 MB song, 50 light effects with
 // frames, pad bindings (and a long song of 5,000 clips for the in-place save). The full save
-// copies the audio; the in-place save writes only the tree.
+// copies the audio; the in-place save writes only the text.
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
 #include "files/TreeXmlText.h"
@@ -222,6 +222,22 @@ namespace
         state.counters["textBytes"] = (double) bytes;
     }
 
+    // The save's text written straight from the model, with no tree in between.
+    void projectText (benchmark::State& state)
+    {
+        auto& f = fixture ((int) state.range (0));
+        size_t bytes = 0;
+
+        for (auto _ : state)
+        {
+            const auto text = buildProjectText (f.project, {});
+            bytes = text.size();
+            benchmark::DoNotOptimize (text.data());
+        }
+
+        state.counters["textBytes"] = (double) bytes;
+    }
+
     void treeText_reference_framework (benchmark::State& state)
     {
         const auto tree = buildProjectTree (fixture().project);
@@ -260,6 +276,7 @@ BENCHMARK (inPlaceSave)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->
 BENCHMARK (inPlaceSave_reference_sameBytes)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (inPlaceSave_reference)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (treeText)->Unit (benchmark::kMillisecond);
+BENCHMARK (projectText)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond);
 BENCHMARK (treeText_reference_framework)->Unit (benchmark::kMillisecond);
 BENCHMARK (load)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 BENCHMARK (buildTree)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (20);

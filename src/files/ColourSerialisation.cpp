@@ -83,38 +83,45 @@ ColourEffect makeReaderColourEffect()
     return effect;
 }
 
-juce::ValueTree colourEffectToTree (const ColourEffect& effect)
+void writeColourEffect (NodeSink& sink, const ColourEffect& effect)
 {
-    juce::ValueTree node (ModelIds::ColourEffect);
-    node.setProperty (ModelIds::source, colourSourceToName (effect.source), nullptr);
-    node.setProperty (ModelIds::sourceColour, colourToText (effect.sourceColour), nullptr);
+    sink.begin (ModelIds::ColourEffect);
+    sink.set (ModelIds::source, colourSourceToName (effect.source));
+    sink.set (ModelIds::sourceColour, colourToText (effect.sourceColour));
 
     if (effect.source == ColourEffect::rainbow)
-        node.setProperty (ModelIds::loopTimes, effect.loopTimes, nullptr);
+        sink.set (ModelIds::loopTimes, effect.loopTimes);
 
-    node.setProperty (ModelIds::spansEffect, effect.spansEffect, nullptr);
+    sink.set (ModelIds::spansEffect, effect.spansEffect);
 
     if (effect.source == ColourEffect::gradient)
     {
         for (const auto& stop : effect.stops)
         {
-            juce::ValueTree stopNode (ModelIds::ColourStop);
-            stopNode.setProperty (ModelIds::position, stop.position, nullptr);
-            stopNode.setProperty (ModelIds::stopColour, colourToText (stop.stopColour), nullptr);
-            node.appendChild (stopNode, nullptr);
+            sink.begin (ModelIds::ColourStop);
+            sink.set (ModelIds::position, stop.position);
+            sink.set (ModelIds::stopColour, colourToText (stop.stopColour));
+            sink.end();
         }
     }
 
     for (const auto& modifier : effect.modifiers)
     {
-        juce::ValueTree modifierNode (ModelIds::ColourModifier);
-        modifierNode.setProperty (ModelIds::modifier, modifierToName (modifier.modifier), nullptr);
-        modifierNode.setProperty (ModelIds::length, modifier.length, nullptr);
-        modifierNode.setProperty (ModelIds::curve, curveToName (modifier.curve), nullptr);
-        node.appendChild (modifierNode, nullptr);
+        sink.begin (ModelIds::ColourModifier);
+        sink.set (ModelIds::modifier, modifierToName (modifier.modifier));
+        sink.set (ModelIds::length, modifier.length);
+        sink.set (ModelIds::curve, curveToName (modifier.curve));
+        sink.end();
     }
 
-    return node;
+    sink.end();
+}
+
+juce::ValueTree colourEffectToTree (const ColourEffect& effect)
+{
+    TreeNodeSink sink;
+    writeColourEffect (sink, effect);
+    return sink.getTree();
 }
 
 ColourEffect colourEffectFromTree (const juce::ValueTree& node)
@@ -122,9 +129,14 @@ ColourEffect colourEffectFromTree (const juce::ValueTree& node)
     return lightReading::colourEffect (node);
 }
 
+bool isPlainColour (const ColourEffect& effect)
+{
+    return effect.source == ColourEffect::static_ && effect.modifiers.isEmpty();
+}
+
 void writeColourEffectProperty (juce::ValueTree& node, const ColourEffect& effect, const juce::Identifier& property)
 {
-    if (effect.source == ColourEffect::static_ && effect.modifiers.isEmpty())
+    if (isPlainColour (effect))
         node.setProperty (property, colourToText (effect.sourceColour), nullptr);
     else
         node.appendChild (colourEffectToTree (effect), nullptr);
@@ -135,23 +147,37 @@ ColourEffect readColourEffectProperty (const juce::ValueTree& node, const juce::
     return lightReading::colourEffectProperty (node, property);
 }
 
-juce::ValueTree writePaletteSlots (const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots)
+void writePaletteSlots (NodeSink& sink, const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots)
 {
-    juce::ValueTree list (nodeType);
+    sink.begin (nodeType);
 
     for (const auto& slot : slots)
     {
-        juce::ValueTree slotNode (ModelIds::LightPaletteSlot);
-        slotNode.setProperty (ModelIds::slotId, uuidToText (slot.slotId), nullptr);
-        writeColourEffectProperty (slotNode, slot.effect, ModelIds::slotColour);
+        sink.begin (ModelIds::LightPaletteSlot);
+        sink.setUuid (ModelIds::slotId, slot.slotId);
+
+        const bool plain = isPlainColour (slot.effect);
+
+        if (plain)
+            sink.set (ModelIds::slotColour, colourToText (slot.effect.sourceColour));
 
         if (! slot.songColour.isNull())
-            slotNode.setProperty (ModelIds::songColour, uuidToText (slot.songColour), nullptr);
+            sink.setUuid (ModelIds::songColour, slot.songColour);
 
-        list.appendChild (slotNode, nullptr);
+        if (! plain)
+            writeColourEffect (sink, slot.effect);
+
+        sink.end();
     }
 
-    return list;
+    sink.end();
+}
+
+juce::ValueTree writePaletteSlots (const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots)
+{
+    TreeNodeSink sink;
+    writePaletteSlots (sink, nodeType, slots);
+    return sink.getTree();
 }
 
 juce::Array<PaletteSlot> readPaletteSlots (const juce::ValueTree& node)

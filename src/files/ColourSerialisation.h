@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/NodeSink.h"
 #include "model/PaletteSlot.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -27,6 +28,7 @@ ColourEffect makeReaderColourEffect();
 
 /** A "ColourEffect" node, with stops only for a gradient and the loop count only for a rainbow. */
 juce::ValueTree colourEffectToTree (const ColourEffect& effect);
+void writeColourEffect (NodeSink& sink, const ColourEffect& effect);
 
 /** The normalised colour effect of a "ColourEffect" node. */
 ColourEffect colourEffectFromTree (const juce::ValueTree& node);
@@ -35,11 +37,15 @@ ColourEffect colourEffectFromTree (const juce::ValueTree& node);
     "ColourEffect" child appended to the node. */
 void writeColourEffectProperty (juce::ValueTree& node, const ColourEffect& effect, const juce::Identifier& property);
 
+/** A static colour without fades: what writeColourEffectProperty stores as colour text. */
+bool isPlainColour (const ColourEffect& effect);
+
 /** The node's first "ColourEffect" child when it has one, else the colour text of the property. */
 ColourEffect readColourEffectProperty (const juce::ValueTree& node, const juce::Identifier& property);
 
 /** A node of the given type with one "LightPaletteSlot" child per slot. */
 juce::ValueTree writePaletteSlots (const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots);
+void writePaletteSlots (NodeSink& sink, const juce::Identifier& nodeType, const juce::Array<PaletteSlot>& slots);
 
 /** The slots of a node's "LightPaletteSlot" children, unnumbered; an invalid node gives none. */
 juce::Array<PaletteSlot> readPaletteSlots (const juce::ValueTree& node);

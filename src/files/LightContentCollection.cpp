@@ -13,31 +13,38 @@
 namespace corvane
 {
 
-juce::ValueTree writeTagGroups (const juce::Array<LightTagGroup>& groups)
+void writeTagGroups (NodeSink& sink, const juce::Array<LightTagGroup>& groups)
 {
-    juce::ValueTree list (ModelIds::LightTagGroups);
+    sink.begin (ModelIds::LightTagGroups);
 
     for (const auto& group : groups)
     {
-        juce::ValueTree groupNode (ModelIds::LightTagGroup);
-        groupNode.setProperty (ModelIds::groupId, uuidToText (group.groupId), nullptr);
-        groupNode.setProperty (ModelIds::groupName, group.groupName, nullptr);
+        sink.begin (ModelIds::LightTagGroup);
+        sink.setUuid (ModelIds::groupId, group.groupId);
+        sink.set (ModelIds::groupName, group.groupName);
 
         if (group.permanent)
-            groupNode.setProperty (ModelIds::permanent, true, nullptr);
+            sink.set (ModelIds::permanent, true);
 
         for (const auto& tag : group.tags)
         {
-            juce::ValueTree tagNode (ModelIds::LightTag);
-            tagNode.setProperty (ModelIds::tagId, uuidToText (tag.tagId), nullptr);
-            tagNode.setProperty (ModelIds::tagName, tag.tagName, nullptr);
-            groupNode.appendChild (tagNode, nullptr);
+            sink.begin (ModelIds::LightTag);
+            sink.setUuid (ModelIds::tagId, tag.tagId);
+            sink.set (ModelIds::tagName, tag.tagName);
+            sink.end();
         }
 
-        list.appendChild (groupNode, nullptr);
+        sink.end();
     }
 
-    return list;
+    sink.end();
+}
+
+juce::ValueTree writeTagGroups (const juce::Array<LightTagGroup>& groups)
+{
+    TreeNodeSink sink;
+    writeTagGroups (sink, groups);
+    return sink.getTree();
 }
 
 juce::Array<LightTagGroup> readTagGroups (const juce::ValueTree& node)
@@ -45,18 +52,25 @@ juce::Array<LightTagGroup> readTagGroups (const juce::ValueTree& node)
     return lightReading::tagGroups (node);
 }
 
-juce::ValueTree lightEffectCollectionToTree (const LightEffectCollection& collection)
+void writeLightEffectCollection (NodeSink& sink, const LightEffectCollection& collection)
 {
-    juce::ValueTree node (ModelIds::LightEffects);
-    node.appendChild (writeTagGroups (collection.tagGroups), nullptr);
+    sink.begin (ModelIds::LightEffects);
+    writeTagGroups (sink, collection.tagGroups);
 
     if (! collection.songColours.isEmpty())
-        node.appendChild (writePaletteSlots (ModelIds::SongPalette, collection.songColours), nullptr);
+        writePaletteSlots (sink, ModelIds::SongPalette, collection.songColours);
 
     for (auto* effect : collection.effects)
-        node.appendChild (lightContentToTree (*effect), nullptr);
+        writeLightContent (sink, *effect);
 
-    return node;
+    sink.end();
+}
+
+juce::ValueTree lightEffectCollectionToTree (const LightEffectCollection& collection)
+{
+    TreeNodeSink sink;
+    writeLightEffectCollection (sink, collection);
+    return sink.getTree();
 }
 
 void loadSongEffects (const juce::ValueTree& node, LightEffectCollection& collection)

@@ -24,24 +24,48 @@ namespace
     const char* const blendModeNames[] = { "clear", "overtake", "overtakeGrid", "overtakeBorder", "overlay",
                                            "colorMix", "colorAdd", "colorMultiply", "colorBurn", "overlayClear" };
 
-    void writePlacement (juce::ValueTree& trackNode, const LightClip& clip)
+    void writePlacement (NodeSink& sink, const LightClip& clip)
     {
-        juce::ValueTree node (ModelIds::LightPlacement);
+        sink.begin (ModelIds::LightPlacement);
         auto* content = clip.placement.content;
 
         if (auto* frame = dynamic_cast<const LightFrame*> (content))
-            node.setProperty (ModelIds::frameId, uuidToText (frame->id), nullptr);
+            sink.setUuid (ModelIds::frameId, frame->id);
         else if (auto* placed = dynamic_cast<const LightEffect*> (content))
-            node.setProperty (ModelIds::effectId, uuidToText (placed->id), nullptr);
+            sink.setUuid (ModelIds::effectId, placed->id);
         else if (! clip.contentRef.frameId.isNull())
-            node.setProperty (ModelIds::frameId, uuidToText (clip.contentRef.frameId), nullptr);
+            sink.setUuid (ModelIds::frameId, clip.contentRef.frameId);
         else
-            node.setProperty (ModelIds::effectId, uuidToText (clip.contentRef.effectId), nullptr);
+            sink.setUuid (ModelIds::effectId, clip.contentRef.effectId);
 
-        node.setProperty (ModelIds::start, clip.start, nullptr);
-        node.setProperty (ModelIds::duration, clip.getLength(), nullptr);
-        lightPlacementParamsToTree (node, clip.placement.parameters);
-        trackNode.appendChild (node, nullptr);
+        sink.set (ModelIds::start, clip.start);
+        sink.set (ModelIds::duration, clip.getLength());
+        writeLightPlacementProperties (sink, clip.placement.parameters);
+        writeLightBindings (sink, clip.placement.parameters);
+        sink.end();
+    }
+
+    void sendFramePixels (NodeSink& sink, const LightFrame& frame)
+    {
+        // Neighbouring pixels mostly share a slot: they share its text too.
+        auto lastSlot = juce::Uuid::null();
+        juce::var lastText (uuidToText (lastSlot));
+
+        for (const auto& pixel : frame.pixels)
+        {
+            if (pixel.slotId != lastSlot)
+            {
+                lastSlot = pixel.slotId;
+                lastText = uuidToText (lastSlot);
+            }
+
+            sink.begin (ModelIds::LightPixel);
+            sink.set (ModelIds::x, (int) pixel.x);
+            sink.set (ModelIds::y, (int) pixel.y);
+            sink.set (ModelIds::slotId, lastText);
+            sink.set (ModelIds::onBorder, pixel.onBorder);
+            sink.end();
+        }
     }
 
 } // namespace
@@ -63,18 +87,25 @@ int blendModeFromName (const juce::String& name)
     return LightTrack::overlay;
 }
 
-juce::ValueTree writeEffectTagList (const juce::Array<juce::Uuid>& tags)
+void writeEffectTagList (NodeSink& sink, const juce::Array<juce::Uuid>& tags)
 {
-    juce::ValueTree list (ModelIds::LightTagList);
+    sink.begin (ModelIds::LightTagList);
 
     for (const auto& tag : tags)
     {
-        juce::ValueTree ref (ModelIds::LightTagRef);
-        ref.setProperty (ModelIds::tagId, uuidToText (tag), nullptr);
-        list.appendChild (ref, nullptr);
+        sink.begin (ModelIds::LightTagRef);
+        sink.setUuid (ModelIds::tagId, tag);
+        sink.end();
     }
 
-    return list;
+    sink.end();
+}
+
+juce::ValueTree writeEffectTagList (const juce::Array<juce::Uuid>& tags)
+{
+    TreeNodeSink sink;
+    writeEffectTagList (sink, tags);
+    return sink.getTree();
 }
 
 juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList)
@@ -91,25 +122,8 @@ juce::ValueTree writeFramePixels (const LightFrame& frame)
 
 void appendFramePixels (juce::ValueTree& list, const LightFrame& frame)
 {
-    // Neighbouring pixels mostly share a slot: they share its text too.
-    auto lastSlot = juce::Uuid::null();
-    auto lastText = uuidToText (lastSlot);
-
-    for (const auto& pixel : frame.pixels)
-    {
-        if (pixel.slotId != lastSlot)
-        {
-            lastSlot = pixel.slotId;
-            lastText = uuidToText (lastSlot);
-        }
-
-        juce::ValueTree node (ModelIds::LightPixel);
-        list.appendChild (node, nullptr);
-        node.setProperty (ModelIds::x, (int) pixel.x, nullptr);
-        node.setProperty (ModelIds::y, (int) pixel.y, nullptr);
-        node.setProperty (ModelIds::slotId, lastText, nullptr);
-        node.setProperty (ModelIds::onBorder, pixel.onBorder, nullptr);
-    }
+    TreeNodeSink sink (list);
+    sendFramePixels (sink, frame);
 }
 
 void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
@@ -131,78 +145,81 @@ juce::String ledFrameToHexText (const LedFrame& frame)
     return juce::String (text, out);
 }
 
-juce::ValueTree lightContentToTree (LightEffect& effect)
+void writeLightContent (NodeSink& sink, LightEffect& effect)
 {
-    juce::ValueTree node (ModelIds::LightEffect);
-    node.setProperty (ModelIds::version, currentFormatVersion, nullptr);
-    node.setProperty (ModelIds::effectId, uuidToText (effect.id), nullptr);
+    sink.begin (ModelIds::LightEffect);
+    sink.set (ModelIds::version, currentFormatVersion);
+    sink.setUuid (ModelIds::effectId, effect.id);
 
     if (! effect.originId.isNull())
-        node.setProperty (ModelIds::originId, uuidToText (effect.originId), nullptr);
+        sink.setUuid (ModelIds::originId, effect.originId);
 
-    node.setProperty (ModelIds::effectName, effect.name, nullptr);
-    node.setProperty (ModelIds::effectDuration, effect.duration, nullptr);
+    sink.set (ModelIds::effectName, effect.name);
+    sink.set (ModelIds::effectDuration, effect.duration);
 
     if (effect.pinnedEnd.has_value())
-        node.setProperty (ModelIds::pinnedEnd, *effect.pinnedEnd, nullptr);
+        sink.set (ModelIds::pinnedEnd, *effect.pinnedEnd);
 
-    node.setProperty (ModelIds::sideButtonsLinked, effect.sideButtonsLinked, nullptr);
-    node.setProperty (ModelIds::relativeToPress, effect.relativeToPress, nullptr);
-    node.setProperty (ModelIds::pressOriginX, (int) effect.pressOriginX, nullptr);
-    node.setProperty (ModelIds::pressOriginY, (int) effect.pressOriginY, nullptr);
+    sink.set (ModelIds::sideButtonsLinked, effect.sideButtonsLinked);
+    sink.set (ModelIds::relativeToPress, effect.relativeToPress);
+    sink.set (ModelIds::pressOriginX, (int) effect.pressOriginX);
+    sink.set (ModelIds::pressOriginY, (int) effect.pressOriginY);
 
     const auto& thumbnail = effect.getBaked().thumbnail;
 
     if (thumbnail.valid)
-        node.setProperty (ModelIds::thumbnail, ledFrameToHexText (thumbnail), nullptr);
+        sink.set (ModelIds::thumbnail, ledFrameToHexText (thumbnail));
 
-    node.appendChild (writePaletteSlots (ModelIds::LightPalette, effect.palette), nullptr);
+    writePaletteSlots (sink, ModelIds::LightPalette, effect.palette);
 
     if (! effect.tags.isEmpty())
-        node.appendChild (writeEffectTagList (effect.tags), nullptr);
+        writeEffectTagList (sink, effect.tags);
 
-    // Nodes join their parents before they are filled: a node that gets a parent tells its whole
-    // subtree, so a filled node would have every pixel told once per level.
-    juce::ValueTree frameList (ModelIds::LightFrameList);
-    node.appendChild (frameList, nullptr);
+    sink.begin (ModelIds::LightFrameList);
 
     for (auto* frame : effect.frames)
     {
-        juce::ValueTree frameNode (ModelIds::LightFrame);
-        frameList.appendChild (frameNode, nullptr);
-        frameNode.setProperty (ModelIds::frameId, uuidToText (frame->id), nullptr);
-        frameNode.setProperty (ModelIds::frameName, frame->name, nullptr);
-
-        juce::ValueTree pixelList (ModelIds::LightPixelList);
-        frameNode.appendChild (pixelList, nullptr);
-        appendFramePixels (pixelList, *frame);
+        sink.begin (ModelIds::LightFrame);
+        sink.setUuid (ModelIds::frameId, frame->id);
+        sink.set (ModelIds::frameName, frame->name);
+        sink.begin (ModelIds::LightPixelList);
+        sendFramePixels (sink, *frame);
+        sink.end();
+        sink.end();
     }
 
-    juce::ValueTree childList (ModelIds::LightChildList);
+    sink.end();
+    sink.begin (ModelIds::LightChildList);
 
     for (auto* child : effect.subEffects)
-        childList.appendChild (lightContentToTree (*child), nullptr);
+        writeLightContent (sink, *child);
 
-    node.appendChild (childList, nullptr);
-
-    juce::ValueTree trackList (ModelIds::LightTrackList);
+    sink.end();
+    sink.begin (ModelIds::LightTrackList);
 
     for (auto* track : effect.tracks.tracks)
     {
-        juce::ValueTree trackNode (ModelIds::LightTrack);
-        trackNode.setProperty (ModelIds::trackName, track->name, nullptr);
-        trackNode.setProperty (ModelIds::trackColor, colourToText (track->colour), nullptr);
-        trackNode.setProperty (ModelIds::trackCollapsed, track->collapsed, nullptr);
-        trackNode.setProperty (ModelIds::blendMode, blendModeToName (track->blendMode), nullptr);
+        sink.begin (ModelIds::LightTrack);
+        sink.set (ModelIds::trackName, track->name);
+        sink.set (ModelIds::trackColor, colourToText (track->colour));
+        sink.set (ModelIds::trackCollapsed, track->collapsed);
+        sink.set (ModelIds::blendMode, blendModeToName (track->blendMode));
 
         for (auto* clip : track->clips)
-            writePlacement (trackNode, *clip);
+            writePlacement (sink, *clip);
 
-        trackList.appendChild (trackNode, nullptr);
+        sink.end();
     }
 
-    node.appendChild (trackList, nullptr);
-    return node;
+    sink.end();
+    sink.end();
+}
+
+juce::ValueTree lightContentToTree (LightEffect& effect)
+{
+    TreeNodeSink sink;
+    writeLightContent (sink, effect);
+    return sink.getTree();
 }
 
 void lightContentFromTree (const juce::ValueTree& node, LightEffect& effect, LightEffectCollection* collection)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/NodeSink.h"
 #include "model/BakedLightEffect.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -18,6 +19,7 @@ constexpr int maxLightEffectNesting = 64;
 /** The "LightEffect" node of an effect with everything it owns. Placed effects that are not its
     sub-effects are written by id only. Asks the effect for its bake to take the thumbnail. */
 juce::ValueTree lightContentToTree (LightEffect& effect);
+void writeLightContent (NodeSink& sink, LightEffect& effect);
 
 /** Fills the effect from a "LightEffect" node, replacing its frames, sub-effects and tracks.
     Effect references resolve against its own sub-effects, then the collection when one is given. */
@@ -30,6 +32,7 @@ juce::String blendModeToName (int blendMode);
 int blendModeFromName (const juce::String& name);
 
 juce::ValueTree writeEffectTagList (const juce::Array<juce::Uuid>& tags);
+void writeEffectTagList (NodeSink& sink, const juce::Array<juce::Uuid>& tags);
 
 /** Tag ids of the "LightTagRef" children, without zero ids and repeats. */
 juce::Array<juce::Uuid> readEffectTagList (const juce::ValueTree& tagList);

@@ -169,11 +169,10 @@ juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& proper
     return readUuid<juce::ValueTree> (node, property);
 }
 
-juce::String uuidToText (const juce::Uuid& id)
+void uuidToChars (const juce::Uuid& id, char* text) noexcept
 {
     // toDashedString's text (lower-case hex, 8-4-4-4-12) made in one buffer.
     static constexpr char digits[] = "0123456789abcdef";
-    char text[36];
     const auto* bytes = id.getRawData();
     size_t out = 0;
 
@@ -185,7 +184,12 @@ juce::String uuidToText (const juce::Uuid& id)
         text[out++] = digits[bytes[i] >> 4];
         text[out++] = digits[bytes[i] & 15];
     }
+}
 
+juce::String uuidToText (const juce::Uuid& id)
+{
+    char text[uuidTextLength];
+    uuidToChars (id, text);
     return juce::String (juce::CharPointer_ASCII (text), sizeof (text));
 }
 

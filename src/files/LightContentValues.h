@@ -32,6 +32,10 @@ juce::Uuid readUuid (const juce::ValueTree& node, const juce::Identifier& proper
 /** Dashed id text, as stored. */
 juce::String uuidToText (const juce::Uuid& id);
 
+/** uuidToText's characters into `text`, which has room for uuidTextLength of them. */
+constexpr size_t uuidTextLength = 36;
+void uuidToChars (const juce::Uuid& id, char* text) noexcept;
+
 /** The same readers for any node that gives its properties as juce::var (a library's own parsed
     tree), so one reading of stored content serves both. */
 template <typename Node>

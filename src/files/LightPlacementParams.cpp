@@ -10,39 +10,55 @@
 namespace corvane
 {
 
-void lightPlacementParamsToTree (juce::ValueTree& node, const LightParameters& p)
+void writeLightPlacementProperties (NodeSink& sink, const LightParameters& p)
 {
     // Written when different from the default; NaN compares unequal and is written too.
-    if (p.trimStart != 0.0)        node.setProperty (ModelIds::trimStart, p.trimStart, nullptr);
-    if (p.trimEnd != 1.0)          node.setProperty (ModelIds::trimEnd, p.trimEnd, nullptr);
-    if (p.repeatTimes != 1)        node.setProperty (ModelIds::repeatTimes, (int) p.repeatTimes, nullptr);
-    if (p.reverse)                 node.setProperty (ModelIds::reverse, true, nullptr);
-    if (p.offsetX != 0)            node.setProperty (ModelIds::offsetX, (int) p.offsetX, nullptr);
-    if (p.offsetY != 0)            node.setProperty (ModelIds::offsetY, (int) p.offsetY, nullptr);
-    if (p.rotationQuarters != 0)   node.setProperty (ModelIds::rotationQuarters, (int) p.rotationQuarters, nullptr);
-    if (p.mirrorX)                 node.setProperty (ModelIds::mirrorX, true, nullptr);
-    if (p.mirrorY)                 node.setProperty (ModelIds::mirrorY, true, nullptr);
-    if (p.brightness != 1.0f)      node.setProperty (ModelIds::brightness, (double) p.brightness, nullptr);
+    if (p.trimStart != 0.0)        sink.set (ModelIds::trimStart, p.trimStart);
+    if (p.trimEnd != 1.0)          sink.set (ModelIds::trimEnd, p.trimEnd);
+    if (p.repeatTimes != 1)        sink.set (ModelIds::repeatTimes, (int) p.repeatTimes);
+    if (p.reverse)                 sink.set (ModelIds::reverse, true);
+    if (p.offsetX != 0)            sink.set (ModelIds::offsetX, (int) p.offsetX);
+    if (p.offsetY != 0)            sink.set (ModelIds::offsetY, (int) p.offsetY);
+    if (p.rotationQuarters != 0)   sink.set (ModelIds::rotationQuarters, (int) p.rotationQuarters);
+    if (p.mirrorX)                 sink.set (ModelIds::mirrorX, true);
+    if (p.mirrorY)                 sink.set (ModelIds::mirrorY, true);
+    if (p.brightness != 1.0f)      sink.set (ModelIds::brightness, (double) p.brightness);
+}
 
+void writeLightBindings (NodeSink& sink, const LightParameters& p)
+{
     for (const auto& binding : p.bindings)
     {
-        juce::ValueTree bindingNode (ModelIds::LightBinding);
-        bindingNode.setProperty (ModelIds::childSlot, uuidToText (binding.childSlot), nullptr);
+        sink.begin (ModelIds::LightBinding);
+        sink.setUuid (ModelIds::childSlot, binding.childSlot);
 
         if (! binding.parentSlot.isNull())
         {
-            bindingNode.setProperty (ModelIds::parentSlot, uuidToText (binding.parentSlot), nullptr);
+            sink.setUuid (ModelIds::parentSlot, binding.parentSlot);
         }
         else
         {
-            writeColourEffectProperty (bindingNode, binding.bindingColour, ModelIds::bindingColour);
+            const bool plain = isPlainColour (binding.bindingColour);
+
+            if (plain)
+                sink.set (ModelIds::bindingColour, colourToText (binding.bindingColour.sourceColour));
 
             if (! binding.songColour.isNull())
-                bindingNode.setProperty (ModelIds::songColour, uuidToText (binding.songColour), nullptr);
+                sink.setUuid (ModelIds::songColour, binding.songColour);
+
+            if (! plain)
+                writeColourEffect (sink, binding.bindingColour);
         }
 
-        node.appendChild (bindingNode, nullptr);
+        sink.end();
     }
+}
+
+void lightPlacementParamsToTree (juce::ValueTree& node, const LightParameters& p)
+{
+    TreeNodeSink sink (node);
+    writeLightPlacementProperties (sink, p);
+    writeLightBindings (sink, p);
 }
 
 LightParameters lightPlacementParamsFromTree (const juce::ValueTree& node)

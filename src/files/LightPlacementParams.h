@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/NodeSink.h"
 #include "model/LightParameters.h"
 
 #include <juce_data_structures/juce_data_structures.h>
@@ -10,6 +11,11 @@ namespace corvane
 /** Sets the parameters that differ from their defaults on an existing node and appends one
     "LightBinding" child per binding; what the node already holds is left alone. */
 void lightPlacementParamsToTree (juce::ValueTree& node, const LightParameters& parameters);
+
+/** The same in two steps for a sink, where every property comes before the first child: the
+    parameters that differ from their defaults, then the "LightBinding" elements. */
+void writeLightPlacementProperties (NodeSink& sink, const LightParameters& parameters);
+void writeLightBindings (NodeSink& sink, const LightParameters& parameters);
 
 /** The normalised parameters of a node; missing properties take their defaults. */
 LightParameters lightPlacementParamsFromTree (const juce::ValueTree& node);

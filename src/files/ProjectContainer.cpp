@@ -6,7 +6,9 @@
 #include "platform/FileScan.h"
 
 #include <cstring>
+#include <future>
 #include <mutex>
+#include <system_error>
 #include <string>
 
 namespace corvane
@@ -47,6 +49,7 @@ namespace
     constexpr juce::int64 slotBPosition = 64;
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
+    constexpr size_t hashAsideLength = 256 * 1024;
 
     static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
 
@@ -600,13 +603,28 @@ namespace
         if (! seekTo (*out, offset))
             return false;
 
-        // Hashed piece by piece as it is written, while each piece is still in the cache.
+        // The hash goes only into the header, written once the text is on the device. The byte
+        // by byte hash of a long text takes about as long as the device, so it runs beside the
+        // write and the sync; a short one is hashed piece by piece as it is written.
+        std::future<juce::uint64> hashAside;
+
+        if (length >= hashAsideLength)
+        {
+            try
+            {
+                hashAside = std::async (std::launch::async, [text, length] { return hashBytes (hashBasis, text, length); });
+            }
+            catch (const std::system_error&) {} // no thread to be had: hashed here
+        }
+
         auto h = hashBasis;
 
         for (size_t done = 0; done < length;)
         {
             const auto piece = juce::jmin (length - done, (size_t) textWritePiece);
-            h = hashBytes (h, text + done, piece);
+
+            if (! hashAside.valid())
+                h = hashBytes (h, text + done, piece);
 
             if (! writeBytes (*out, text + done, piece))
                 return false;
@@ -614,7 +632,12 @@ namespace
             done += piece;
         }
 
-        if (! fileWriting::flushToDevice (*out))
+        const bool synced = fileWriting::flushToDevice (*out);
+
+        if (hashAside.valid())
+            h = hashAside.get();
+
+        if (! synced)
             return false;
 
         const auto oldHeader = header;

@@ -7,12 +7,14 @@
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
 #include "files/ProjectTree.h"
+#include "files/NodeSink.h"
 #include "files/TreeXmlText.h"
 #include "model/SongPalette.h"
 #include "platform/FileIo.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <atomic>
 #include <locale>
 #include <sstream>
 
@@ -89,9 +91,9 @@ std::vector<double> parseDoubles (const juce::String& text)
     return values;
 }
 
-juce::ValueTree writePanelLayouts (const std::map<juce::String, std::vector<double>>& layouts)
+void writePanelLayouts (NodeSink& sink, const std::map<juce::String, std::vector<double>>& layouts)
 {
-    juce::ValueTree node (ModelIds::PanelLayouts);
+    sink.begin (ModelIds::PanelLayouts);
 
     for (auto& [id, fractions] : layouts)
     {
@@ -99,20 +101,13 @@ juce::ValueTree writePanelLayouts (const std::map<juce::String, std::vector<doub
         for (auto f : fractions)
             sizes.add (formatFixed4 (f));
 
-        juce::ValueTree layout (ModelIds::PanelLayout);
-        layout.setProperty (ModelIds::panelId, id, nullptr);
-        layout.setProperty (ModelIds::sizes, sizes.joinIntoString (","), nullptr);
-        node.appendChild (layout, nullptr);
+        sink.begin (ModelIds::PanelLayout);
+        sink.set (ModelIds::panelId, id);
+        sink.set (ModelIds::sizes, sizes.joinIntoString (","));
+        sink.end();
     }
 
-    return node;
-}
-
-juce::ValueTree writeEditorState (const SavedTrackEditorState& state, const char* tab)
-{
-    auto node = writeTrackEditorState (state);
-    node.setProperty (ModelIds::tab, tab, nullptr);
-    return node;
+    sink.end();
 }
 
 void readPanelLayouts (const juce::ValueTree& node, std::map<juce::String, std::vector<double>>& layouts)
@@ -217,12 +212,11 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
 
     return true;
 }
-} // namespace
 
-juce::ValueTree buildProjectTree (const ProjectContext& project)
+void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed)
 {
-    juce::ValueTree root (ModelIds::DaredorAzazect);
-    auto set = [&root] (const juce::Identifier& id, const juce::var& value) { root.setProperty (id, value, nullptr); };
+    sink.begin (ModelIds::DaredorAzazect);
+    auto set = [&sink] (const juce::Identifier& id, const juce::var& value) { sink.set (id, value); };
 
     set (ModelIds::version, currentFormatVersion);
     set (ModelIds::writtenByApp, writtenByAppText);
@@ -248,15 +242,38 @@ juce::ValueTree buildProjectTree (const ProjectContext& project)
 
     SoundClipIndexMap poolIndexes;
 
-    root.appendChild (writePanelLayouts (project.panelLayouts), nullptr);
-    root.appendChild (writeClipPool (collectTrackSoundClips (project.tracks), poolIndexes), nullptr);
-    root.appendChild (lightEffectCollectionToTree (project.lightEffects), nullptr);
-    root.appendChild (writeTrackList (project.tracks, poolIndexes), nullptr);
-    root.appendChild (writeEditorState (project.sampleEditorState, "sample"), nullptr);
-    root.appendChild (writeEditorState (project.createEditorState, "create"), nullptr);
-    root.appendChild (writeEditorState (project.learnEditorState, "learn"), nullptr);
-    root.appendChild (writeLaunchpadData (project.launchpad), nullptr);
-    return root;
+    writePanelLayouts (sink, project.panelLayouts);
+    writeClipPool (sink, collectTrackSoundClips (project.tracks), poolIndexes, placed);
+    writeLightEffectCollection (sink, project.lightEffects);
+    writeTrackList (sink, project.tracks, poolIndexes);
+    writeTrackEditorState (sink, project.sampleEditorState, "sample");
+    writeTrackEditorState (sink, project.createEditorState, "create");
+    writeTrackEditorState (sink, project.learnEditorState, "learn");
+    writeLaunchpadData (sink, project.launchpad.getBindingPages());
+    sink.end();
+}
+} // namespace
+
+juce::ValueTree buildProjectTree (const ProjectContext& project)
+{
+    TreeNodeSink sink;
+    writeProject (sink, project, {});
+    return sink.getTree();
+}
+
+std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed)
+{
+    // The next text is about as long as the last one: room for it up front saves copying the
+    // text over while it grows.
+    static std::atomic<size_t> lastLength { 0 };
+    const auto expected = lastLength.load (std::memory_order_relaxed);
+
+    std::string text;
+    text.reserve (expected + expected / 16);
+    XmlTextSink sink (text);
+    writeProject (sink, project, placed);
+    lastLength.store (text.size(), std::memory_order_relaxed);
+    return text;
 }
 
 int saveProject (ProjectContext& project)
@@ -275,14 +292,8 @@ int saveProject (ProjectContext& project)
     // A crash during an earlier full write left its temporary file; any save clears it.
     ProjectContainer::removeStaleTempFile (file);
 
-    auto tree = buildProjectTree (project);
-    auto clipPool = tree.getChildWithName (ModelIds::ClipPool);
-
     auto media = project.mediaCache.getMediaRefs();
-    writePlacedAudioRanges (clipPool, placeAsTheyAre (media));
-
-    std::string text;
-    appendTreeXmlText (tree, text);
+    const auto text = buildProjectText (project, placeAsTheyAre (media));
 
     if (ProjectContainer::saveTextInPlace (file, media, text.data(), text.size()))
         return saveResult::saved;
@@ -297,8 +308,9 @@ int saveProject (ProjectContext& project)
     auto written = ProjectContainer::write (file, media, [&] (const std::vector<PlacedAudio>& placed)
     {
         kept = placed;
-        writePlacedAudioRanges (clipPool, placed);
-        return treeToXmlText (tree);
+        const auto placedText = buildProjectText (project, placed);
+        return juce::String (juce::CharPointer_UTF8 (placedText.data()),
+                             juce::CharPointer_UTF8 (placedText.data() + placedText.size()));
     });
 
     if (! written)

@@ -1,6 +1,11 @@
 #pragma once
 
+#include "model/media/PlacedAudio.h"
+
 #include <juce_data_structures/juce_data_structures.h>
+
+#include <string>
+#include <vector>
 
 namespace corvane
 {
@@ -28,6 +33,10 @@ namespace saveResult
 
 /** The project tree of the context, ready to be written. */
 juce::ValueTree buildProjectTree (const ProjectContext& project);
+
+/** The XML text the save writes, straight from the model: the bytes of the project tree with the
+    audio ranges of `placed` written by appendTreeXmlText, without building the tree. */
+std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed);
 
 /** Saves to the project's file: 0 when saved, 5 when the save failed (the file is unchanged), 7
     when the file is read-only. Saved means every byte is on the device. */

@@ -63,29 +63,34 @@ juce::String resolveAudioPath (const juce::String& path, const juce::File& proje
     return resolveAudioFile (path, projectFile).getFullPathName();
 }
 
-juce::ValueTree writeClip (Clip& clip, int poolIndex)
+void writeClip (NodeSink& sink, Clip& clip, int poolIndex)
 {
-    juce::ValueTree node (ModelIds::Clip);
-    node.setProperty (ModelIds::clipId, clip.id, nullptr);
-    node.setProperty (ModelIds::soundClipIndex, poolIndex, nullptr);
-    node.setProperty (ModelIds::startPosition, clip.start, nullptr);
-    node.setProperty (ModelIds::clipVolume, clip.getVolume(), nullptr);
-    node.setProperty (ModelIds::clipPitch, clip.getPitch(), nullptr);
+    sink.begin (ModelIds::Clip);
+    sink.set (ModelIds::clipId, clip.id);
+    sink.set (ModelIds::soundClipIndex, poolIndex);
+    sink.set (ModelIds::startPosition, clip.start);
+    sink.set (ModelIds::clipVolume, clip.getVolume());
+    sink.set (ModelIds::clipPitch, clip.getPitch());
 
     const auto effectId = clip.getLightEffectId();
+    const bool hasLight = ! effectId.isNull();
 
-    if (! effectId.isNull())
+    if (hasLight)
     {
-        node.setProperty (ModelIds::lightEffectId, effectId.toDashedString(), nullptr);
+        sink.setUuid (ModelIds::lightEffectId, effectId);
 
         if (clip.lightLength.has_value())
-            node.setProperty (ModelIds::lightLength, *clip.lightLength, nullptr);
+            sink.set (ModelIds::lightLength, *clip.lightLength);
 
-        lightPlacementParamsToTree (node, clip.light.parameters);
+        writeLightPlacementProperties (sink, clip.light.parameters);
     }
 
-    writeClipTriggerSettings (node, clip.trigger);
-    return node;
+    writeClipTriggerSettings (sink, clip.trigger);
+
+    if (hasLight)
+        writeLightBindings (sink, clip.light.parameters);
+
+    sink.end();
 }
 
 void readClip (const juce::ValueTree& node, Track& track, ClipIdRegistry& registry,
@@ -146,9 +151,10 @@ std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks)
     return result;
 }
 
-juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes)
+void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes,
+                    const std::vector<PlacedAudio>& placed)
 {
-    juce::ValueTree pool (ModelIds::ClipPool);
+    sink.begin (ModelIds::ClipPool);
 
     for (auto* sound : soundClips)
     {
@@ -159,13 +165,12 @@ juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundC
         poolIndexes[sound] = index;
 
         const auto& media = sound->media;
-        juce::ValueTree node (ModelIds::SoundClip);
-        node.setProperty (ModelIds::poolIndex, index, nullptr);
-        node.setProperty (ModelIds::audioId, media.id.toDashedString(), nullptr);
-        node.setProperty (ModelIds::audioName,
-                          media.name.isNotEmpty() ? media.name : MediaCache::nameFromPath (media.externalPath), nullptr);
-        node.setProperty (ModelIds::trimStart, sound->start, nullptr);
-        node.setProperty (ModelIds::trimEnd, sound->end, nullptr);
+        sink.begin (ModelIds::SoundClip);
+        sink.set (ModelIds::poolIndex, index);
+        sink.setUuid (ModelIds::audioId, media.id);
+        sink.set (ModelIds::audioName, media.name.isNotEmpty() ? media.name : MediaCache::nameFromPath (media.externalPath));
+        sink.set (ModelIds::trimStart, sound->start);
+        sink.set (ModelIds::trimEnd, sound->end);
 
         // Audio that still exists outside is embedded by the writer; only a missing file keeps
         // its path, so that it can be found again.
@@ -173,12 +178,35 @@ juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundC
 
         if (! media.isEmbedded() && path.isNotEmpty()
             && ! (juce::File::isAbsolutePath (path) && juce::File (path).existsAsFile()))
-            node.setProperty (ModelIds::filePath, path, nullptr);
+            sink.set (ModelIds::filePath, path);
 
-        pool.appendChild (node, nullptr);
+        if (! media.id.isNull())
+        {
+            // The last placement of the audio counts, as when the ranges are set one by one.
+            const PlacedAudio* range = nullptr;
+
+            for (const auto& item : placed)
+                if (item.length > 0 && item.id == media.id)
+                    range = &item;
+
+            if (range != nullptr)
+            {
+                sink.set (ModelIds::audioOffset, range->offset);
+                sink.set (ModelIds::audioLength, range->length);
+            }
+        }
+
+        sink.end();
     }
 
-    return pool;
+    sink.end();
+}
+
+juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes)
+{
+    TreeNodeSink sink;
+    writeClipPool (sink, soundClips, poolIndexes, {});
+    return sink.getTree();
 }
 
 void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<PlacedAudio>& placed)
@@ -252,32 +280,39 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 }
 
 //==============================================================================
-juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
+void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
 {
-    juce::ValueTree list (ModelIds::TrackList);
+    sink.begin (ModelIds::TrackList);
 
     for (auto* track : tracks.tracks)
     {
-        juce::ValueTree node (ModelIds::Track);
-        node.setProperty (ModelIds::trackIndex, track->index, nullptr);
-        node.setProperty (ModelIds::trackName, track->name, nullptr);
-        node.setProperty (ModelIds::trackColor, juce::String::toHexString ((int) track->colour.getARGB()), nullptr);
-        node.setProperty (ModelIds::trackVolume, track->volume, nullptr);
-        node.setProperty (ModelIds::trackPitch, track->pitch, nullptr);
-        node.setProperty (ModelIds::trackCollapsed, track->collapsed, nullptr);
+        sink.begin (ModelIds::Track);
+        sink.set (ModelIds::trackIndex, track->index);
+        sink.set (ModelIds::trackName, track->name);
+        sink.set (ModelIds::trackColor, juce::String::toHexString ((int) track->colour.getARGB()));
+        sink.set (ModelIds::trackVolume, track->volume);
+        sink.set (ModelIds::trackPitch, track->pitch);
+        sink.set (ModelIds::trackCollapsed, track->collapsed);
 
         for (auto* clip : track->clips)
         {
             const auto found = poolIndexes.find (clip->getSoundClip());
 
             if (found != poolIndexes.end())
-                node.appendChild (writeClip (*clip, found->second), nullptr);
+                writeClip (sink, *clip, found->second);
         }
 
-        list.appendChild (node, nullptr);
+        sink.end();
     }
 
-    return list;
+    sink.end();
+}
+
+juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
+{
+    TreeNodeSink sink;
+    writeTrackList (sink, tracks, poolIndexes);
+    return sink.getTree();
 }
 
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
@@ -310,28 +345,34 @@ void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdR
 }
 
 //==============================================================================
-void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings& settings)
+void writeClipTriggerSettings (NodeSink& sink, const ClipTriggerSettings& settings)
 {
     const ClipTriggerSettings defaults;
 
     if (settings.soundOnlyWhileHeld)
-        node.setProperty (ModelIds::soundOnlyWhileHeld, true, nullptr);
+        sink.set (ModelIds::soundOnlyWhileHeld, true);
     if (settings.lightOnlyWhileHeld)
-        node.setProperty (ModelIds::lightOnlyWhileHeld, true, nullptr);
+        sink.set (ModelIds::lightOnlyWhileHeld, true);
     if (settings.multiButtonMode != ClipTriggerSettings::any)
-        node.setProperty (ModelIds::multiButtonMode, ModelIds::all, nullptr);
+        sink.set (ModelIds::multiButtonMode, ModelIds::all);
     if (settings.stopOtherSounds)
-        node.setProperty (ModelIds::stopOtherSounds, true, nullptr);
+        sink.set (ModelIds::stopOtherSounds, true);
     if (settings.lightBlendMode != defaults.lightBlendMode)
-        node.setProperty (ModelIds::lightBlendMode, blendModeToName (settings.lightBlendMode), nullptr);
+        sink.set (ModelIds::lightBlendMode, blendModeToName (settings.lightBlendMode));
     if (settings.soundExtendMs != defaults.soundExtendMs)
-        node.setProperty (ModelIds::soundExtendMs, settings.soundExtendMs, nullptr);
+        sink.set (ModelIds::soundExtendMs, settings.soundExtendMs);
     if (settings.soundFadeInMs != defaults.soundFadeInMs)
-        node.setProperty (ModelIds::soundFadeInMs, settings.soundFadeInMs, nullptr);
+        sink.set (ModelIds::soundFadeInMs, settings.soundFadeInMs);
     if (settings.soundFadeOutMs != defaults.soundFadeOutMs)
-        node.setProperty (ModelIds::soundFadeOutMs, settings.soundFadeOutMs, nullptr);
+        sink.set (ModelIds::soundFadeOutMs, settings.soundFadeOutMs);
     if (settings.lightLengthenMs != defaults.lightLengthenMs)
-        node.setProperty (ModelIds::lightLengthenMs, settings.lightLengthenMs, nullptr);
+        sink.set (ModelIds::lightLengthenMs, settings.lightLengthenMs);
+}
+
+void writeClipTriggerSettings (juce::ValueTree& node, const ClipTriggerSettings& settings)
+{
+    TreeNodeSink sink (node);
+    writeClipTriggerSettings (sink, settings);
 }
 
 void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& settings)
@@ -352,17 +393,28 @@ void readClipTriggerSettings (const juce::ValueTree& node, ClipTriggerSettings& 
 }
 
 //==============================================================================
+void writeTrackEditorState (NodeSink& sink, const SavedTrackEditorState& state, const char* tab)
+{
+    sink.begin (ModelIds::TrackEditorState);
+    sink.set (ModelIds::scrollX, state.scrollX);
+    sink.set (ModelIds::scrollY, state.scrollY);
+    sink.set (ModelIds::zoomLevel, state.zoomLevel);
+    sink.set (ModelIds::trackLaneWidth, state.trackLaneWidth);
+    sink.set (ModelIds::followPlayhead, state.followPlayhead);
+    sink.set (ModelIds::clickOnClipStart, state.clickOnClipStart);
+    sink.set (ModelIds::snapToClips, state.snapToClips);
+
+    if (tab != nullptr)
+        sink.set (ModelIds::tab, tab);
+
+    sink.end();
+}
+
 juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state)
 {
-    juce::ValueTree node (ModelIds::TrackEditorState);
-    node.setProperty (ModelIds::scrollX, state.scrollX, nullptr);
-    node.setProperty (ModelIds::scrollY, state.scrollY, nullptr);
-    node.setProperty (ModelIds::zoomLevel, state.zoomLevel, nullptr);
-    node.setProperty (ModelIds::trackLaneWidth, state.trackLaneWidth, nullptr);
-    node.setProperty (ModelIds::followPlayhead, state.followPlayhead, nullptr);
-    node.setProperty (ModelIds::clickOnClipStart, state.clickOnClipStart, nullptr);
-    node.setProperty (ModelIds::snapToClips, state.snapToClips, nullptr);
-    return node;
+    TreeNodeSink sink;
+    writeTrackEditorState (sink, state, nullptr);
+    return sink.getTree();
 }
 
 void readTrackEditorState (const juce::ValueTree& node, SavedTrackEditorState& state)
@@ -383,14 +435,14 @@ void readTrackEditorState (const juce::ValueTree& node, SavedTrackEditorState& s
 }
 
 //==============================================================================
-juce::ValueTree writeLaunchpadData (const PadBindingPages& pages)
+void writeLaunchpadData (NodeSink& sink, const PadBindingPages& pages)
 {
-    juce::ValueTree data (ModelIds::LaunchpadData);
+    sink.begin (ModelIds::LaunchpadData);
 
     for (int p = 0; p < pages.getNumPages(); ++p)
     {
-        juce::ValueTree pageNode (ModelIds::LaunchpadPage);
-        pageNode.setProperty (ModelIds::pageIndex, p, nullptr);
+        sink.begin (ModelIds::LaunchpadPage);
+        sink.set (ModelIds::pageIndex, p);
 
         for (int x = 1; x <= 8; ++x)
         {
@@ -406,24 +458,31 @@ juce::ValueTree writeLaunchpadData (const PadBindingPages& pages)
                 if (clips.empty())
                     continue;
 
-                juce::ValueTree button (ModelIds::LaunchpadButton);
-                button.setProperty (ModelIds::buttonCode, 10 * y + x, nullptr);
+                sink.begin (ModelIds::LaunchpadButton);
+                sink.set (ModelIds::buttonCode, 10 * y + x);
 
                 for (auto* clip : clips)
                 {
-                    juce::ValueTree ref (ModelIds::LaunchpadClipRef);
-                    ref.setProperty (ModelIds::clipId, clip->id, nullptr);
-                    button.appendChild (ref, nullptr);
+                    sink.begin (ModelIds::LaunchpadClipRef);
+                    sink.set (ModelIds::clipId, clip->id);
+                    sink.end();
                 }
 
-                pageNode.appendChild (button, nullptr);
+                sink.end();
             }
         }
 
-        data.appendChild (pageNode, nullptr);
+        sink.end();
     }
 
-    return data;
+    sink.end();
+}
+
+juce::ValueTree writeLaunchpadData (const PadBindingPages& pages)
+{
+    TreeNodeSink sink;
+    writeLaunchpadData (sink, pages);
+    return sink.getTree();
 }
 
 juce::ValueTree writeLaunchpadData (const LaunchpadController& controller)

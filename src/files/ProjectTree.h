@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/NodeSink.h"
 #include "model/LightParameters.h"
 #include "model/SavedTrackEditorState.h"
 #include "model/media/PlacedAudio.h"
@@ -34,6 +35,10 @@ using PooledSoundClips = std::map<int, SoundClip*>;                  // read: po
 
 // soundClips: every clip's SoundClip over all tracks in track order, repetitions included.
 juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes);
+
+// The same, with "audioOffset" and "audioLength" of the audio the project file has placed.
+void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes,
+                    const std::vector<PlacedAudio>& placed);
 std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks);
 
 // After the project file has placed its audio: sets "audioOffset" and "audioLength".
@@ -43,15 +48,20 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
                    PooledSoundClips& pooled);
 
 juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes);
+void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes);
 
 // Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
                     const LightEffectCollection& collection, const PooledSoundClips& pooled);
 
 void writeClipTriggerSettings (juce::ValueTree& clipNode, const ClipTriggerSettings& settings);
+void writeClipTriggerSettings (NodeSink& sink, const ClipTriggerSettings& settings);
 void readClipTriggerSettings (const juce::ValueTree& clipNode, ClipTriggerSettings& settings);
 
 juce::ValueTree writeTrackEditorState (const SavedTrackEditorState& state);
+
+// With a "tab" property last when `tab` is given.
+void writeTrackEditorState (NodeSink& sink, const SavedTrackEditorState& state, const char* tab);
 void readTrackEditorState (const juce::ValueTree& tree, SavedTrackEditorState& state);
 
 juce::ValueTree writeLaunchpadData (const LaunchpadController& controller);
@@ -59,6 +69,7 @@ void readLaunchpadData (const juce::ValueTree& tree, LaunchpadController& contro
 
 // Pads are written with their clips in start order; ids of deleted clips are pruned.
 juce::ValueTree writeLaunchpadData (const PadBindingPages& pages);
+void writeLaunchpadData (NodeSink& sink, const PadBindingPages& pages);
 
 // Pages are added and removed in both the binding pages and the pad clip state, as the
 // Launchpad controller does. Bindings resolve through the registry, so read the tracks first.

@@ -1,5 +1,7 @@
 #include "files/TreeXmlText.h"
 
+#include "files/LightContentValues.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -304,86 +306,144 @@ namespace
         return false;
     }
 
-    void appendElement (std::string& out, const juce::ValueTree& node, int indent)
+    // Hands the tree to the sink as the framework's writer would see it.
+    void sendElement (NodeSink& sink, const juce::ValueTree& node)
     {
-        out.append ((size_t) indent, ' ');
-        out += '<';
-        const auto type = node.getType();
-        appendName (out, type);
-
-        const auto attributeIndent = (size_t) indent + (size_t) type.getCharPointer().length() + 1;
-        int lineLength = 0;
-
-        const auto startAttribute = [&]
-        {
-            if (lineLength > lineWrapLength)
-            {
-                out += newLine;
-                out.append (attributeIndent, ' ');
-                lineLength = 0;
-            }
-
-            return out.size();
-        };
+        sink.begin (node.getType());
 
         if (hasBinaryValue (node))
         {
             for (const auto& [name, value] : collectAttributes (node))
-            {
-                const auto start = startAttribute();
-                out += ' ';
-                out += name.toRawUTF8();
-                out += "=\"";
-                appendEscaped (out, value.toRawUTF8());
-                out += '"';
-                lineLength += (int) (out.size() - start);
-            }
+                sink.set (juce::Identifier (name), value);
         }
         else
         {
             for (int i = 0; i < node.getNumProperties(); ++i)
             {
                 const auto name = node.getPropertyName (i);
-                const auto start = startAttribute();
-                out += ' ';
-                appendName (out, name);
-                out += "=\"";
-                appendValue (out, *node.getPropertyPointer (name));
-                out += '"';
-                lineLength += (int) (out.size() - start);
+                sink.set (name, *node.getPropertyPointer (name));
             }
         }
 
-        if (node.getNumChildren() == 0)
-        {
-            out += "/>";
-            return;
-        }
-
-        out += '>';
-
         for (const auto& child : node)
+            sendElement (sink, child);
+
+        sink.end();
+    }
+} // namespace
+
+XmlTextSink::XmlTextSink (std::string& text) : out (text) {}
+
+XmlTextSink::~XmlTextSink() = default;
+
+void XmlTextSink::begin (const juce::Identifier& type)
+{
+    if (open.empty())
+    {
+        out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
+    }
+    else
+    {
+        auto& parent = open.back();
+
+        if (! parent.hasChildren)
         {
-            out += newLine;
-            appendElement (out, child, indent + 2);
+            out += '>';
+            parent.hasChildren = true;
         }
 
         out += newLine;
-        out.append ((size_t) indent, ' ');
+    }
+
+    const auto indent = open.size() * 2;
+    out.append (indent, ' ');
+    out += '<';
+    appendName (out, type);
+    open.push_back ({ type, indent + (size_t) type.getCharPointer().length() + 1 });
+}
+
+size_t XmlTextSink::beginAttribute (const char* prefix, const juce::Identifier& name)
+{
+    auto& element = open.back();
+    jassert (! element.hasChildren); // the start tag is already written
+
+    if (element.lineLength > lineWrapLength)
+    {
+        out += newLine;
+        out.append (element.attributeIndent, ' ');
+        element.lineLength = 0;
+    }
+
+    const auto start = out.size();
+    out += ' ';
+    out += prefix;
+    appendName (out, name);
+    out += "=\"";
+    return start;
+}
+
+void XmlTextSink::endAttribute (size_t start)
+{
+    out += '"';
+    open.back().lineLength += (int) (out.size() - start);
+}
+
+void XmlTextSink::set (const juce::Identifier& name, const juce::var& value)
+{
+    if (auto* block = value.getBinaryData())
+    {
+        const auto start = beginAttribute ("base64:", name);
+        appendEscaped (out, block->toBase64Encoding().toRawUTF8());
+        endAttribute (start);
+        return;
+    }
+
+    const auto start = beginAttribute ("", name);
+    appendValue (out, value);
+    endAttribute (start);
+}
+
+void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
+{
+    // Hex digits and dashes: nothing to escape.
+    char text[uuidTextLength];
+    uuidToChars (id, text);
+
+    const auto start = beginAttribute ("", name);
+    out.append (text, uuidTextLength);
+    endAttribute (start);
+}
+
+void XmlTextSink::end()
+{
+    const auto& element = open.back();
+
+    if (element.hasChildren)
+    {
+        out += newLine;
+        out.append ((open.size() - 1) * 2, ' ');
         out += "</";
-        appendName (out, type);
+        appendName (out, element.type);
         out += '>';
     }
-} // namespace
+    else
+    {
+        out += "/>";
+    }
+
+    open.pop_back();
+
+    if (open.empty())
+        out += newLine;
+}
 
 void appendTreeXmlText (const juce::ValueTree& tree, std::string& out)
 {
     if (! tree.isValid())
         return;
 
-    out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n";
-    appendElement (out, tree, 0);
-    out += newLine;
+    XmlTextSink sink (out);
+    sendElement (sink, tree);
 }
 
 juce::String treeToXmlText (const juce::ValueTree& tree)

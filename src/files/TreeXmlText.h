@@ -1,8 +1,11 @@
 #pragma once
 
+#include "files/NodeSink.h"
+
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <string>
+#include <vector>
 
 namespace corvane
 {
@@ -12,6 +15,37 @@ namespace corvane
     bytes, everything outside plain ASCII written as a character reference), written straight from
     the tree without the element tree in between. Nothing is appended for an invalid tree. */
 void appendTreeXmlText (const juce::ValueTree& tree, std::string& out);
+
+/** Appends the XML text of the elements it is given to `out` as they come, byte for byte what
+    appendTreeXmlText gives for the tree they would build: the writers stream the project without
+    building its tree. */
+class XmlTextSink final : public NodeSink
+{
+public:
+    explicit XmlTextSink (std::string& out);
+    ~XmlTextSink() override;
+
+    void begin (const juce::Identifier& type) override;
+    void set (const juce::Identifier& name, const juce::var& value) override;
+    void end() override;
+    void setUuid (const juce::Identifier& name, const juce::Uuid& id) override;
+
+private:
+    struct Element
+    {
+        juce::Identifier type;
+        size_t attributeIndent = 0;
+        int lineLength = 0;
+        bool hasChildren = false;
+    };
+
+    std::string& out;
+    std::vector<Element> open;
+
+    // Wraps the line when it is long, then writes ` name="`; returns where the attribute began.
+    size_t beginAttribute (const char* prefix, const juce::Identifier& name);
+    void endAttribute (size_t start);
+};
 
 /** The same text as juce::ValueTree::toXmlString(). */
 juce::String treeToXmlText (const juce::ValueTree& tree);

@@ -229,9 +229,12 @@ TEST_F (ContainerTest, InPlaceUpdatesAlternateRegionsAndLeaveTheMediaAlone)
     EXPECT_EQ (target().getSize(), sizeBefore);
     EXPECT_EQ (test::readRange (target(), 512, 50000), test::makeNoise (50000, 3));
 
-    // Sequence 4 goes to region B again.
-    ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (4).toXmlString()));
+    // Sequence 4 goes to region B again; a long text is hashed beside its write, to the same hash.
+    const auto longText = makeProjectTree (4, 600000).toXmlString();
+    ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), longText));
     EXPECT_EQ (ProjectContainer::readHeader (target()).slotB.sequence, 4);
+    EXPECT_EQ (ProjectContainer::readHeader (target()).slotB.hash,
+               ProjectContainer::hashText (longText.toRawUTF8(), longText.getNumBytesAsUTF8()));
     EXPECT_EQ (revisionOf (target()), 4);
 
     const auto tooLong = juce::String::repeatedString ("b", (int) header1.textCapacity + 1);

@@ -3,6 +3,7 @@
 #include "files/ProjectContainer.h"
 #include "files/ProjectSaveLoad.h"
 #include "files/ProjectTree.h"
+#include "model/ClipTriggerSettings.h"
 #include "model/LightEffect.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 
 namespace corvane
 {
@@ -384,6 +386,74 @@ TEST_F (WholeProjectTest, SavedFilesAreTheBytesTheFrameworkWriterGives)
     ProjectContext loaded;
     ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
     EXPECT_EQ (loaded.songName, "Round 3");
+}
+
+// The save streams the project text straight from the model. It must stay the framework's text
+// of the project tree, with odd characters in every kind of name, extreme numbers, long lines
+// that wrap, and elements whose properties are set after their first child in the tree.
+TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
+{
+    ProjectContext project;
+    fill (project);
+
+    const juce::String odd = juce::CharPointer_UTF8 ("a&b<c>\"d\" 'e'\t\r\nf\x7f \xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5 ]]> &amp;");
+    project.songName = odd;
+    project.songArtist = juce::String::repeatedString ("long artist name ", 12);
+    project.sampleTabDirectory = "/music/" + odd;
+    project.bpm = std::numeric_limits<double>::max();
+    project.generalSongSpeed = std::numeric_limits<double>::denorm_min();
+    project.learningSongSpeed = -0.0;
+    project.playingSongSpeed = 1.0e-5;
+    project.playHelperCorrectionMs = 999999.99999999;
+    project.learningCheckpoints = { 1.0e22, -3.0e-300, 0.1 + 0.2 };
+    project.panelLayouts[odd] = { 1.0 / 3.0, 1.0e-9 };
+
+    auto* track = project.tracks.tracks[0];
+    track->setName (odd);
+    track->volume = std::numeric_limits<double>::quiet_NaN();
+    track->pitch = -std::numeric_limits<double>::infinity();
+    project.lightEffects.getEffect (0)->name = odd;
+    project.lightEffects.getEffect (0)->frames[0]->name = odd;
+    project.lightEffects.getEffect (0)->tracks.tracks[0]->name = odd;
+
+    // Trigger settings follow the bindings in the tree; bindings and slots with a song colour
+    // after a colour effect child.
+    auto* clip = track->clips[0];
+    auto parameters = clip->light.parameters;
+    parameters.trimEnd = 0.5;
+    parameters.brightness = 0.3f;
+    LightBinding custom;
+    custom.childSlot = juce::Uuid();
+    custom.bindingColour = test::makeGradientColour();
+    custom.songColour = project.lightEffects.songColours[0].slotId;
+    parameters.bindings.add (custom);
+    clip->setLightParameters (parameters);
+    clip->trigger.lightBlendMode = 2;
+    clip->trigger.soundExtendMs = 1.0e300;
+    clip->trigger.multiButtonMode = ClipTriggerSettings::all;
+
+    auto slots = project.lightEffects.songColours;
+    slots.getReference (0).effect = test::makeGradientColour();
+    slots.getReference (0).songColour = juce::Uuid();
+    project.lightEffects.setSongColours (slots);
+
+    const auto refs = project.mediaCache.getMediaRefs();
+    ASSERT_FALSE (refs.empty());
+    const std::vector<PlacedAudio> placed { { refs[0].id, "Song", 96, 0 },        // nothing copied: skipped
+                                            { refs[0].id, "Song", 4096, 192000 },
+                                            { refs[0].id, "Song", 1LL << 40, 5 } }; // the last one counts
+
+    for (const auto& ranges : { std::vector<PlacedAudio>(), placed })
+    {
+        auto tree = buildProjectTree (project);
+        auto pool = tree.getChildWithName (ModelIds::ClipPool);
+        writePlacedAudioRanges (pool, ranges);
+
+        const auto streamed = buildProjectText (project, ranges);
+        const auto expected = tree.toXmlString();
+        EXPECT_EQ (juce::String::fromUTF8 (streamed.data(), (int) streamed.size()), expected);
+        EXPECT_EQ (streamed.size(), expected.getNumBytesAsUTF8());
+    }
 }
 
 TEST_F (WholeProjectTest, AProjectWhoseFileWentAwayStillSavesTheAudioItHolds)

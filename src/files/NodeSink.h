@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_data_structures/juce_data_structures.h>
+
+#include <vector>
+
+namespace corvane
+{
+
+/** What the project and light effect writers fill, element by element in document order. Every
+    property of an element is set before its first child begins, so a sink can write text as it
+    goes; a value is turned into text exactly as the value tree would hold it. */
+class NodeSink
+{
+public:
+    virtual ~NodeSink() = default;
+
+    virtual void begin (const juce::Identifier& type) = 0;
+    virtual void set (const juce::Identifier& name, const juce::var& value) = 0;
+    virtual void end() = 0;
+
+    /** The id as its dashed text (uuidToText): ids are most of a project's text. */
+    virtual void setUuid (const juce::Identifier& name, const juce::Uuid& id);
+};
+
+/** Builds the value tree. A child joins its parent before it is filled: a node that gets a parent
+    tells its whole subtree, so a filled node would have every descendant told once per level. */
+class TreeNodeSink final : public NodeSink
+{
+public:
+    TreeNodeSink() = default;
+
+    /** Writes into an existing node: its properties first, then children appended to it. */
+    explicit TreeNodeSink (juce::ValueTree node) : root (node), open { std::move (node) } {}
+
+    void begin (const juce::Identifier& type) override
+    {
+        juce::ValueTree node (type);
+
+        if (open.empty())
+            root = node;
+        else
+            open.back().appendChild (node, nullptr);
+
+        open.push_back (std::move (node));
+    }
+
+    void set (const juce::Identifier& name, const juce::var& value) override
+    {
+        open.back().setProperty (name, value, nullptr);
+    }
+
+    void end() override { open.pop_back(); }
+
+    /** The first element begun (or the node given). */
+    const juce::ValueTree& getTree() const { return root; }
+
+private:
+    juce::ValueTree root;
+    std::vector<juce::ValueTree> open;
+};
+
+} // namespace corvane
