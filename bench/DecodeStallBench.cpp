@@ -108,55 +108,90 @@ namespace
     StackSample samples[maxSamples];
     std::atomic<int> numSamples { 0 };
 
-    // Ticks on the message thread every millisecond and keeps the longest gap between ticks.
-    // With CORVANE_STALL_STACKS set, a watcher thread also samples the message thread's stack
-    // every 10 ms while it is 30 ms late, and end() prints the samples of the longest stall: the
-    // figure comes with what caused it.
-    struct StallMeter : juce::Timer
+    // How long the message thread keeps a message waiting: a helper thread posts one message at
+    // a time, a millisecond after the last one ran, and the longest wait from post to run is the
+    // longest stall that a click or a repaint would have met. (A 1 ms juce::Timer also counts the
+    // lateness of the timer thread under load, which is no stall of the message thread.)
+    // With CORVANE_STALL_STACKS set, the message thread's stack is sampled every 10 ms while a
+    // message has waited over 30 ms, and end() prints the samples of the longest stall.
+    struct StallMeter
     {
         StallMeter() : sampling (juce::SystemStats::getEnvironmentVariable ("CORVANE_STALL_STACKS", {}).isNotEmpty()) {}
 
-        ~StallMeter() override { stopWatching(); }
+        ~StallMeter() { stopPosting(); }
 
         void begin()
         {
-            longest = 0.0;
-            last = juce::Time::getMillisecondCounterHiRes();
-            startTimer (1);
+            state = std::make_shared<State>();
 
             if (sampling)
-                startWatching();
-        }
-
-        void timerCallback() override
-        {
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-
-            if (now - last > longest)
             {
-                longest = now - last;
-                longestFrom = last;
+                void* warm[4];
+                backtrace (warm, 4);   // loads the unwinder outside the signal handler
+                numSamples = 0;
+                std::signal (SIGPROF, takeSample);
+                target = pthread_self();
             }
 
-            last = now;
+            posting = true;
+            poster = std::thread ([this, s = state]
+            {
+                double lastSample = 0.0;
+
+                while (posting)
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+                    if (const auto posted = s->postedAt.load(); posted > 0.0)
+                    {
+                        if (sampling && now - posted > 30.0 && now - lastSample >= 10.0)
+                        {
+                            pthread_kill (target, SIGPROF);
+                            lastSample = now;
+                        }
+                        continue;
+                    }
+
+                    s->postedAt = now;
+                    juce::MessageManager::callAsync ([s, now]
+                    {
+                        const auto waited = juce::Time::getMillisecondCounterHiRes() - now;
+                        if (waited > s->longest)
+                        {
+                            s->longest = waited;
+                            s->longestFrom = now;
+                        }
+                        s->postedAt = 0.0;
+                    });
+                }
+            });
         }
 
         double end()
         {
-            timerCallback();
-            stopTimer();
-            stopWatching();
+            stopPosting();
+
+            // The message in flight counts too.
+            for (int i = 0; i < 5000 && state->postedAt.load() > 0.0; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
 
             if (sampling)
+            {
+                std::signal (SIGPROF, SIG_DFL);
                 printStacks();
+            }
 
-            return longest;
+            return state->longest;
         }
 
-        std::atomic<double> last { 0.0 };
-        double longest = 0.0, longestFrom = 0.0;
-
     private:
+        struct State
+        {
+            std::atomic<double> postedAt { 0.0 };
+            double longest = 0.0, longestFrom = 0.0;   // message thread
+        };
+
         static void takeSample (int)
         {
             const auto index = numSamples.load();
@@ -169,34 +204,13 @@ namespace
             numSamples.store (index + 1);
         }
 
-        void startWatching()
+        void stopPosting()
         {
-            void* warm[4];
-            backtrace (warm, 4);   // loads the unwinder outside the signal handler
-            numSamples = 0;
-            std::signal (SIGPROF, takeSample);
-            target = pthread_self();
-            watching = true;
-
-            watcher = std::thread ([this]
-            {
-                while (watching)
-                {
-                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
-                    if (juce::Time::getMillisecondCounterHiRes() - last > 30.0)
-                        pthread_kill (target, SIGPROF);
-                }
-            });
-        }
-
-        void stopWatching()
-        {
-            if (! watcher.joinable())
+            if (! poster.joinable())
                 return;
 
-            watching = false;
-            watcher.join();
-            std::signal (SIGPROF, SIG_DFL);
+            posting = false;
+            poster.join();
         }
 
         void printStacks() const
@@ -207,7 +221,7 @@ namespace
             for (int i = 0, n = numSamples.load(); i < n; ++i)
             {
                 const auto& sample = samples[i];
-                if (sample.at < longestFrom || sample.at > longestFrom + longest)
+                if (sample.at < state->longestFrom || sample.at > state->longestFrom + state->longest)
                     continue;
 
                 ++inLongest;
@@ -217,7 +231,7 @@ namespace
                 ++counts[stack];
             }
 
-            std::fprintf (stderr, "longest stall %.1f ms, %d samples of the message thread\n", longest, inLongest);
+            std::fprintf (stderr, "longest stall %.1f ms, %d samples of the message thread\n", state->longest, inLongest);
             for (const auto& [stack, count] : counts)
                 std::fprintf (stderr, "  %d x\n%s", count, stack.toRawUTF8());
         }
@@ -249,8 +263,9 @@ namespace
 
         const bool sampling;
         pthread_t target {};
-        std::atomic<bool> watching { false };
-        std::thread watcher;
+        std::shared_ptr<State> state = std::make_shared<State>();
+        std::atomic<bool> posting { false };
+        std::thread poster;
     };
 
     // Each run's longest stall: the largest, and the middle one, which load noise moves less.
