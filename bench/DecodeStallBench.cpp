@@ -16,6 +16,15 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <map>
+#include <pthread.h>
+#include <thread>
+
 // The first harmless X error would end the process: outside an application JUCE installs no
 // handler of its own (the tests' main does the same).
 extern "C" int (*XSetErrorHandler (int (*handler) (void*, void*))) (void*, void*);
@@ -87,32 +96,188 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - start;
     }
 
-    // Ticks on the message thread every millisecond and keeps the longest gap between ticks.
-    struct StallMeter : juce::Timer
+    // The message thread's stack, taken by a signal while it stalls.
+    struct StackSample
     {
+        double at;
+        int depth;
+        void* frames[48];
+    };
+
+    constexpr int maxSamples = 2048;
+    StackSample samples[maxSamples];
+    std::atomic<int> numSamples { 0 };
+
+    // How long the message thread keeps a message waiting: a helper thread posts one message at
+    // a time, a millisecond after the last one ran, and the longest wait from post to run is the
+    // longest stall that a click or a repaint would have met. (A 1 ms juce::Timer also counts the
+    // lateness of the timer thread under load, which is no stall of the message thread.)
+    // With CORVANE_STALL_STACKS set, the message thread's stack is sampled every 10 ms while a
+    // message has waited over 30 ms, and end() prints the samples of the longest stall.
+    struct StallMeter
+    {
+        StallMeter() : sampling (juce::SystemStats::getEnvironmentVariable ("CORVANE_STALL_STACKS", {}).isNotEmpty()) {}
+
+        ~StallMeter() { stopPosting(); }
+
         void begin()
         {
-            longest = 0.0;
-            last = juce::Time::getMillisecondCounterHiRes();
-            startTimer (1);
-        }
+            state = std::make_shared<State>();
 
-        void timerCallback() override
-        {
-            const auto now = juce::Time::getMillisecondCounterHiRes();
-            longest = juce::jmax (longest, now - last);
-            last = now;
+            if (sampling)
+            {
+                void* warm[4];
+                backtrace (warm, 4);   // loads the unwinder outside the signal handler
+                numSamples = 0;
+                std::signal (SIGPROF, takeSample);
+                target = pthread_self();
+            }
+
+            posting = true;
+            poster = std::thread ([this, s = state]
+            {
+                double lastSample = 0.0;
+
+                while (posting)
+                {
+                    std::this_thread::sleep_for (std::chrono::milliseconds (1));
+                    const auto now = juce::Time::getMillisecondCounterHiRes();
+
+                    if (const auto posted = s->postedAt.load(); posted > 0.0)
+                    {
+                        if (sampling && now - posted > 30.0 && now - lastSample >= 10.0)
+                        {
+                            pthread_kill (target, SIGPROF);
+                            lastSample = now;
+                        }
+                        continue;
+                    }
+
+                    s->postedAt = now;
+                    juce::MessageManager::callAsync ([s, now]
+                    {
+                        const auto waited = juce::Time::getMillisecondCounterHiRes() - now;
+                        if (waited > s->longest)
+                        {
+                            s->longest = waited;
+                            s->longestFrom = now;
+                        }
+                        s->postedAt = 0.0;
+                    });
+                }
+            });
         }
 
         double end()
         {
-            timerCallback();
-            stopTimer();
-            return longest;
+            stopPosting();
+
+            // The message in flight counts too.
+            for (int i = 0; i < 5000 && state->postedAt.load() > 0.0; ++i)
+                juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+
+            if (sampling)
+            {
+                std::signal (SIGPROF, SIG_DFL);
+                printStacks();
+            }
+
+            return state->longest;
         }
 
-        double last = 0.0, longest = 0.0;
+    private:
+        struct State
+        {
+            std::atomic<double> postedAt { 0.0 };
+            double longest = 0.0, longestFrom = 0.0;   // message thread
+        };
+
+        static void takeSample (int)
+        {
+            const auto index = numSamples.load();
+            if (index >= maxSamples)
+                return;
+
+            auto& sample = samples[index];
+            sample.at = juce::Time::getMillisecondCounterHiRes();
+            sample.depth = backtrace (sample.frames, 48);
+            numSamples.store (index + 1);
+        }
+
+        void stopPosting()
+        {
+            if (! poster.joinable())
+                return;
+
+            posting = false;
+            poster.join();
+        }
+
+        void printStacks() const
+        {
+            std::map<juce::String, int> counts;
+            int inLongest = 0;
+
+            for (int i = 0, n = numSamples.load(); i < n; ++i)
+            {
+                const auto& sample = samples[i];
+                if (sample.at < state->longestFrom || sample.at > state->longestFrom + state->longest)
+                    continue;
+
+                ++inLongest;
+                juce::String stack;
+                for (int f = 2; f < sample.depth; ++f)
+                    stack << "    " << describe (sample.frames[f]) << "\n";
+                ++counts[stack];
+            }
+
+            std::fprintf (stderr, "longest stall %.1f ms, %d samples of the message thread\n", state->longest, inLongest);
+            for (const auto& [stack, count] : counts)
+                std::fprintf (stderr, "  %d x\n%s", count, stack.toRawUTF8());
+        }
+
+        static juce::String describe (void* address)
+        {
+            Dl_info info {};
+            if (dladdr (address, &info) == 0 || info.dli_fname == nullptr)
+                return juce::String::toHexString ((juce::pointer_sized_int) address);
+
+            const auto offset = (juce::pointer_sized_int) address - (juce::pointer_sized_int) info.dli_fbase - 1;
+            static std::map<juce::String, juce::String> known;
+            const auto key = juce::String (info.dli_fname) + ":" + juce::String::toHexString (offset);
+
+            if (auto found = known.find (key); found != known.end())
+                return found->second;
+
+            juce::ChildProcess addr2line;
+            juce::String name = key;
+            if (addr2line.start (juce::StringArray { "addr2line", "-f", "-C", "-i", "-e", info.dli_fname, "0x" + juce::String::toHexString (offset) }))
+            {
+                const auto lines = juce::StringArray::fromLines (addr2line.readAllProcessOutput().trim());
+                if (! lines.isEmpty())
+                    name = lines[0].substring (0, 160) + "  [" + juce::File (info.dli_fname).getFileName() + "]";
+            }
+
+            return known[key] = name;
+        }
+
+        const bool sampling;
+        pthread_t target {};
+        std::shared_ptr<State> state = std::make_shared<State>();
+        std::atomic<bool> posting { false };
+        std::thread poster;
     };
+
+    // Each run's longest stall: the largest, and the middle one, which load noise moves less.
+    void reportStalls (benchmark::State& state, std::vector<double> stalls)
+    {
+        if (stalls.empty())
+            return;
+
+        std::sort (stalls.begin(), stalls.end());
+        state.counters["longest_stall_ms"] = stalls.back();
+        state.counters["median_stall_ms"] = stalls[stalls.size() / 2];
+    }
 
     // Runs the message loop until done() holds; false after a minute.
     bool pumpUntil (const std::function<bool()>& done)
@@ -186,7 +351,8 @@ namespace
         XSetErrorHandler (ignoreXError);
 
         midi::InMemoryMidiBackend backend;
-        double openMs = 0.0, stallMs = 0.0, plainMs = 0.0;
+        double openMs = 0.0, plainMs = 0.0;
+        std::vector<double> stalls;
 
         for (auto _ : state)
         {
@@ -207,7 +373,7 @@ namespace
                 return app->getMainWindow() != nullptr && project != nullptr && ! project->mediaCache.isLoading();
             });
             openMs += juce::Time::getMillisecondCounterHiRes() - start;
-            stallMs = juce::jmax (stallMs, meter.end());
+            stalls.push_back (meter.end());
 
             if (! opened)
                 state.SkipWithError ("the project did not open");
@@ -221,7 +387,7 @@ namespace
         state.counters["open_ms"] = openMs / n;
         state.counters["plain_decode_ms"] = plainMs / n;
         state.counters["open_per_plain"] = openMs / juce::jmax (1.0, plainMs);
-        state.counters["longest_stall_ms"] = stallMs;
+        reportStalls (state, std::move (stalls));
         state.counters["megabytes"] = (double) file.getSize() / (1024.0 * 1024.0);
     }
 
@@ -230,7 +396,8 @@ namespace
         noAudioDevices();
         const auto background = state.range (0) != 0;
         const auto song = writeSong ("long song.wav", 10.0 * 60.0, 9);
-        double dropMs = 0.0, stallMs = 0.0, plainMs = 0.0, clipAppearsMs = 0.0;
+        double dropMs = 0.0, plainMs = 0.0, clipAppearsMs = 0.0;
+        std::vector<double> stalls;
 
         for (auto _ : state)
         {
@@ -256,7 +423,7 @@ namespace
                 state.SkipWithError ("the audio never arrived");
 
             dropMs += juce::Time::getMillisecondCounterHiRes() - start;
-            stallMs = juce::jmax (stallMs, meter.end());
+            stalls.push_back (meter.end());
 
             if (project.tracks.getNumTracks() != 1 || project.tracks.getTrack (0)->clips.size() != 1)
                 state.SkipWithError ("the song did not become a clip");
@@ -270,10 +437,10 @@ namespace
         state.counters["clip_appears_ms"] = clipAppearsMs / n;
         state.counters["audio_ready_ms"] = dropMs / n;
         state.counters["plain_decode_ms"] = plainMs / n;
-        state.counters["longest_stall_ms"] = stallMs;
+        reportStalls (state, std::move (stalls));
         state.counters["megabytes"] = (double) song.getSize() / (1024.0 * 1024.0);
     }
 }
 
-BENCHMARK (openHundredMegabyteProject)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
-BENCHMARK (dropLongSong)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (3);
+BENCHMARK (openHundredMegabyteProject)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (dropLongSong)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);

@@ -157,5 +157,5 @@ void paintPlayheadStrip (benchmark::State& state)
 } // namespace
 
 BENCHMARK (paintWholeTrackDisplay)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
-BENCHMARK (paintWholeTrackDisplayTrimTool)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond);
+BENCHMARK (paintWholeTrackDisplayTrimTool)->Arg (0)->Arg (1)->Arg (2)->Unit (benchmark::kMillisecond);
 BENCHMARK (paintPlayheadStrip)->Unit (benchmark::kMicrosecond);

@@ -568,6 +568,23 @@ void TrackLaneDisplayBase::drawEdgeHandles (juce::Graphics& g, float xs, float x
     const float tick = juce::jlimit (0.0f, 10.0f, (xe - xs - 13.0f) * 0.5f);
     constexpr float bar = 3.5f;
 
+    if (usesBackgroundStrip())
+    {
+        // With every clip's handles in view, building a path per bar cost most of the frame.
+        drawHandlePicture (g, xs, bar, H - 2.0f, 1.0f, 1.75f, startColour);
+        drawHandlePicture (g, xe - bar, bar, H - 2.0f, 1.0f, 1.75f, endColour);
+
+        if (tick > 0.0f)
+        {
+            drawHandlePicture (g, xs + bar, tick, 3.0f, 1.0f, 1.5f, startColour);
+            drawHandlePicture (g, xs + bar, tick, 3.0f, H - 4.0f, 1.5f, startColour);
+            drawHandlePicture (g, xe - bar - tick, tick, 3.0f, 1.0f, 1.5f, endColour);
+            drawHandlePicture (g, xe - bar - tick, tick, 3.0f, H - 4.0f, 1.5f, endColour);
+        }
+
+        return;
+    }
+
     g.setColour (startColour);
     g.fillRoundedRectangle (xs, 1.0f, bar, H - 2.0f, 1.75f);
     if (tick > 0.0f)
@@ -582,6 +599,116 @@ void TrackLaneDisplayBase::drawEdgeHandles (juce::Graphics& g, float xs, float x
     {
         g.fillRoundedRectangle (xe - bar - tick, 1.0f, tick, 3.0f, 1.5f);
         g.fillRoundedRectangle (xe - bar - tick, H - 4.0f, tick, 3.0f, 1.5f);
+    }
+}
+
+void TrackLaneDisplayBase::drawHandlePicture (juce::Graphics& g, float x, float width, float height, float y,
+                                              float radius, juce::Colour colour)
+{
+    // Positions and widths are taken to 1/64 px, far below what the eye sees, so a few pictures
+    // serve every clip at every zoom. y and height are whole pixels.
+    constexpr juce::int64 steps = 64;
+    const auto at = (juce::int64) std::floor (x * (float) steps + 0.5f);
+    const auto wide = (juce::int64) std::floor (width * (float) steps + 0.5f);
+    const auto left = (int) (at >= 0 ? at / steps : -((-at + steps - 1) / steps));
+    const auto offset = (int) (at - (juce::int64) left * steps);
+    const int pictureWidth = (int) ((offset + wide + steps - 1) / steps);
+
+    if (left + pictureWidth < 0 || left > getWidth() || wide <= 0 || height < 1.0f)
+        return;
+
+    // A tall handle is alike in every row between its rounded ends: only the ends are pictures,
+    // the rows between are one fill per column.
+    struct Picture
+    {
+        juce::Image top, bottom;        // the whole picture when nothing lies between
+        int middleFrom = 0, middleTo = 0;
+        std::vector<juce::uint8> columnAlpha;
+    };
+
+    using Key = std::tuple<juce::uint32, int, int, int, int>;
+    static thread_local std::map<Key, Picture> cache;
+    const Key key { colour.getARGB(), offset, (int) wide, (int) height, juce::roundToInt (radius * (float) steps) };
+    auto found = cache.find (key);
+
+    if (found == cache.end())
+    {
+        // Enough for every tick width a frame of narrow clips shows, a few MB at most.
+        if (cache.size() > 4096)
+            cache.clear();
+
+        const int h = (int) height;
+        juce::Image whole (juce::Image::ARGB, pictureWidth, h, true);
+        {
+            juce::Graphics pg (whole);
+            pg.setColour (colour);
+            pg.fillRoundedRectangle ((float) offset / (float) steps, 0.0f, (float) wide / (float) steps, height, radius);
+        }
+
+        Picture picture;
+        const int ends = (int) std::ceil (radius) + 1;
+
+        if (h > 2 * ends + 2 && colour.isOpaque())
+        {
+            const int mid = h / 2;
+            juce::Image::BitmapData data (whole, juce::Image::BitmapData::readOnly);
+            const auto sameAsMiddle = [&data, mid, pictureWidth] (int row)
+            {
+                return std::memcmp (data.getLinePointer (row), data.getLinePointer (mid), (size_t) (pictureWidth * data.pixelStride)) == 0;
+            };
+
+            int from = ends, to = h - ends;
+            while (from > 0 && sameAsMiddle (from - 1)) --from;
+            while (to < h && sameAsMiddle (to)) ++to;
+
+            bool uniform = from > 0 && to < h;
+            for (int r = from; r < to && uniform; ++r)
+                uniform = sameAsMiddle (r);
+
+            if (uniform)
+            {
+                picture.middleFrom = from;
+                picture.middleTo = to;
+                for (int c = 0; c < pictureWidth; ++c)
+                    picture.columnAlpha.push_back (whole.getPixelAt (c, mid).getAlpha());
+                picture.top = whole.getClippedImage ({ 0, 0, pictureWidth, from }).createCopy();
+                picture.bottom = whole.getClippedImage ({ 0, to, pictureWidth, h - to }).createCopy();
+            }
+        }
+
+        if (picture.columnAlpha.empty())
+            picture.top = whole;
+
+        found = cache.emplace (key, std::move (picture)).first;
+    }
+
+    const auto& picture = found->second;
+    const int top = (int) y;
+    g.setOpacity (1.0f);
+
+    if (picture.top.isValid())
+        g.drawImageAt (picture.top, left, top);
+
+    if (picture.columnAlpha.empty())
+        return;
+
+    g.drawImageAt (picture.bottom, left, top + picture.middleTo);
+
+    const int rows = picture.middleTo - picture.middleFrom;
+    for (int c = 0; c < pictureWidth;)
+    {
+        const auto alpha = picture.columnAlpha[(size_t) c];
+        int run = 1;
+        while (c + run < pictureWidth && picture.columnAlpha[(size_t) (c + run)] == alpha)
+            ++run;
+
+        if (alpha > 0)
+        {
+            g.setColour (colour.withAlpha (alpha));
+            g.fillRect (left + c, top + picture.middleFrom, run, rows);
+        }
+
+        c += run;
     }
 }
 

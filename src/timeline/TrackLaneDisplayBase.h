@@ -74,6 +74,8 @@ protected:
     int getHoverX() const noexcept { return hoverX; }
 
     void drawEdgeHandles (juce::Graphics& g, float xs, float xe, juce::Colour startColour, juce::Colour endColour);
+    /** A filled rounded box drawn from a cached picture; y must be a whole pixel. */
+    void drawHandlePicture (juce::Graphics& g, float x, float width, float height, float y, float radius, juce::Colour colour);
     static void drawRoundedOutline (juce::Graphics&, juce::Rectangle<float> box, float radius, juce::Colour, float thickness);
     void drawDropPreview (juce::Graphics& g, double pps, double scroll);
     /** Each entry of the page's drag payload as (time offset, length, track offset); the derived

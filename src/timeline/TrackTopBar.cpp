@@ -8,6 +8,9 @@
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
+#include <cmath>
+#include <utility>
+
 namespace corvane
 {
 namespace
@@ -404,6 +407,12 @@ void TrackTopBar::registerSwitchTooltip (ToggleSwitch& toggle, juce::Label& labe
 void TrackTopBar::resized()
 {
     const int w = getWidth();
+    layout.labelNeed = 0;
+    for (auto [label, used] : { std::pair { &followLabel, options.followPlayhead }, std::pair { &clickLabel, options.clickOnClipStart },
+                                std::pair { &soundLabel, options.playSound } })
+        if (used)
+            layout.labelNeed = juce::jmax (layout.labelNeed, (int) std::ceil (getTextWidth (label->getFont(), label->getText()))
+                                                                 + label->getBorderSize().getLeftAndRight() + 1);
     layout.fit (w);
     updateSectionVisibility();
     clearAreaTooltips();

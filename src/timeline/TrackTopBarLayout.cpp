@@ -77,9 +77,11 @@ void TopBarLayout::shrinkFor (int width)
             buttons += s.count;
     }
 
-    if (excess > 0 && labels > 0 && m.labelWidth > TopBarMetrics::labelFloor)
+    const int labelFloor = juce::jmax ((int) TopBarMetrics::labelFloor, labelNeed);
+
+    if (excess > 0 && labels > 0 && m.labelWidth > labelFloor)
     {
-        const int r = juce::jmin (ceilDiv (excess, labels), m.labelWidth - TopBarMetrics::labelFloor);
+        const int r = juce::jmin (ceilDiv (excess, labels), m.labelWidth - labelFloor);
         m.labelWidth -= r;
         excess -= r * labels;
     }
@@ -107,6 +109,7 @@ void TopBarLayout::fit (int width)
     for (;;)
     {
         metrics = {};
+        metrics.labelWidth = juce::jmax (metrics.labelWidth, labelNeed);
         if (totalWidth() <= width)
             return;
 

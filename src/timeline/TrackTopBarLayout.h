@@ -44,6 +44,9 @@ struct TopBarLayout
     std::array<TopBarSection, numSections> sections;
     TopBarMetrics metrics;
     bool compact = false;
+    /** The width the switch labels' texts need in their font: labels shrink no further, so the
+        slider and buttons give way first, then whole sections. */
+    int labelNeed = 0;
 
     int sectionWidth (int index) const;
     /** Both margins, the visible sections and one gap between each two of them. */

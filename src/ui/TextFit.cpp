@@ -52,6 +52,30 @@ namespace
     {
         return getTextWidth (makeUiFont (4, 12.0f), b.getButtonText()) <= (float) (b.getWidth() - juce::jmin (b.getWidth(), 16));
     }
+
+    // Laid out as the look and feel's drawLabel lays it out: a shortened text loses letters to
+    // an ellipsis (squeezing it to the framework's least width is allowed).
+    bool fits (const juce::Label& constLabel)
+    {
+        auto& label = const_cast<juce::Label&> (constLabel);
+        const auto text = label.getText();
+        if (text.trim().isEmpty() || label.isBeingEdited())
+            return true;
+
+        auto& lf = label.getLookAndFeel();
+        const auto font = lf.getLabelFont (label);
+        const auto area = lf.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, text, area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              label.getJustificationType(), juce::jmax (1, (int) (area.getHeight() / font.getHeight())),
+                              label.getMinimumHorizontalScale());
+
+        juce::String shown;
+        for (int i = 0; i < glyphs.getNumGlyphs(); ++i)
+            shown << juce::String::charToString (glyphs.getGlyph (i).getCharacter());
+
+        return shown.removeCharacters (" \t\r\n") == text.removeCharacters (" \t\r\n");
+    }
 }
 
 juce::StringArray findCutTexts (const juce::Component& view)
@@ -67,6 +91,8 @@ juce::StringArray findCutTexts (const juce::Component& view)
         return fits (*b) ? juce::StringArray() : juce::StringArray (b->getButtonText());
     if (auto* b = dynamic_cast<const DisclosureButton*> (&view))
         return fits (*b) ? juce::StringArray() : juce::StringArray (b->getButtonText());
+    if (auto* l = dynamic_cast<const juce::Label*> (&view))
+        return fits (*l) ? juce::StringArray() : juce::StringArray (l->getText());
 
     juce::StringArray cut;
     if (auto* s = dynamic_cast<const SegmentedSwitch*> (&view))

@@ -20,7 +20,7 @@ bool iconAndTextFits (juce::Rectangle<float> bounds, const juce::String& text, c
                       float iconSize, float gap, bool withIcon);
 
 /** The texts that one view cuts at its present size: the label of one of our text buttons or
-    switches, or what a TextFitReport names. A button's icon, which goes first
+    switches, a juce::Label's text shortened to an ellipsis, or what a TextFitReport names. A button's icon, which goes first
     when room runs short, is left out of the measure. */
 juce::StringArray findCutTexts (const juce::Component& view);
 

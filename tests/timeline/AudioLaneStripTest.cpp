@@ -45,6 +45,10 @@ struct StripCase
 {
     const char* name;
     std::function<void (Song&)> arrange;
+    // The trim tool's handles come from cached pictures placed to 1/64 px: their edges may
+    // differ from a fresh fill by a few levels of anti-aliasing, as a fill already does when
+    // the same clip lies elsewhere in the window.
+    int tolerance = 0;
 };
 } // namespace
 
@@ -80,7 +84,17 @@ TEST (AudioLaneStrip, PaintsWhatTheSeparateFillsPaint)
               s.add (2.0, 2.0, 2.4);
               s.add (3.0, 3.0, 9.0);
               s.editor.setTool (TrackEditorBase::trimTool);
-          } },
+          }, 8 },
+        { "the trim tool's handles at odd places, narrow and selected", [] (Song& s)
+          {
+              for (int i = 0; i < 12; ++i)
+                  s.add (0.37 + i * 0.613, 0.0, 0.11 + 0.041 * i);
+              auto* selected = s.add (9.3, 1.0, 3.77);
+              s.editor.getSelection().select (selected, &s.track (0), false);
+              s.view().setZoom (1.31);
+              s.view().setScrollX (17.0);
+              s.editor.setTool (TrackEditorBase::trimTool);
+          }, 8 },
         { "the song start in view", [] (Song& s)
           {
               s.add (0.0, 0.0, 4.0);
@@ -99,12 +113,12 @@ TEST (AudioLaneStrip, PaintsWhatTheSeparateFillsPaint)
         lane.setSize (Song::laneWidth, 96);
         plain.setSize (Song::laneWidth, 96);
 
-        EXPECT_EQ (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+        EXPECT_LE (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), c.tolerance) << c.name;
 
         // The cached picture follows an edit of what lies under the clips.
         s.add (0.2, 20.0, 20.9);
         s.project.bpm = 97.0;
-        EXPECT_EQ (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), 0) << c.name;
+        EXPECT_LE (test::largestDifference (test::paintComponent (lane), test::paintComponent (plain)), c.tolerance) << c.name;
     }
 }
 

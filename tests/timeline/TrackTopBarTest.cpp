@@ -2,6 +2,7 @@
 #include "engine/TrackPlayback.h"
 #include "timeline/TrackTopBar.h"
 #include "support/TestSupport.h"
+#include "ui/TextFit.h"
 
 #include <gtest/gtest.h>
 
@@ -87,9 +88,11 @@ TEST (TrackTopBar, SampleBarShrinksSpacingThenControlsThenDropsSections)
         { 829,  { 10, 13, 26, 104, 130 }, {} },            // one pixel over: the gap alone gives
         { 800,  { 10, 9, 26, 104, 130 }, {} },
         { 770,  { 4, 6, 26, 104, 130 }, {} },              // gap and margin at their floors
-        { 700,  { 4, 6, 26, 56, 108 }, {} },               // then the switch labels, then the slider
-        { 600,  { 4, 6, 20, 56, 60 }, {} },                // every metric at its floor
-        { 550,  { 4, 6, 26, 104, 64 }, { L::followClip } },// the switch pair goes first
+        { 700,  { 4, 6, 26, 86, 78 }, {} },                // then the switch labels down to their text (86 px
+                                                           // for "Click on clip start"), then the slider
+        { 630,  { 4, 6, 20, 86, 60 }, {} },                // every metric at its floor
+        { 600,  { 4, 6, 26, 104, 114 }, { L::followClip } },// the switch pair goes first
+        { 550,  { 4, 6, 26, 104, 64 }, { L::followClip } },
         { 400,  { 4, 6, 23, 104, 130 }, { L::speed, L::followClip } },
     };
 
@@ -145,6 +148,30 @@ TEST (TrackTopBar, ASingleSwitchSectionTurnsCompactBeforeItIsDropped)
 
     EXPECT_EQ (f.fit (200).sections[L::followClip].title, "CLIP");
     EXPECT_EQ (f.fit (200).sectionWidth (L::followClip), 42);
+}
+
+// The switch labels keep the width their text needs: at every width a shown label reads whole,
+// the slider and buttons give way first and then whole sections.
+TEST (TrackTopBar, SwitchLabelsReadWholeAtEveryWidth)
+{
+    TrackTabOptions single;
+    single.tools = true;
+    single.transport = true;
+    single.clickOnClipStart = true;
+    single.playSound = true;
+
+    for (const auto& options : { TrackTabOptions::forSamplePage(), single })
+    {
+        BarFixture f (options);
+
+        for (int width = 1200; width >= 120; width -= 7)
+        {
+            f.fit (width);
+            for (auto* c : f.bar->getChildren())
+                if (auto* label = dynamic_cast<juce::Label*> (c); label != nullptr && label->isVisible() && ! label->isEditable())
+                    EXPECT_TRUE (findCutTexts (*label).isEmpty()) << width << ": " << label->getText();
+        }
+    }
 }
 
 TEST (TrackTopBar, SectionsPlaceLeftRightAndTransportCentred)

@@ -10,6 +10,7 @@
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
 #include "ui/DialogFocus.h"
+#include "ui/Typography.h"
 
 namespace corvane
 {
@@ -53,6 +54,10 @@ AppController::AppController (midi::MidiBackend& midiBackend, LaunchpadDeviceMan
         launchDefaultChooser (request, std::move (onResult));
     };
     setApplicationQuitHandler (guarded (this, [] (AppController& self) { self.systemRequestedQuit(); }));
+
+    // The first text measured opens every font file of the system (a third of a second here).
+    // Done now, before any window, it never stalls the first window or an open.
+    getTextWidth (makeUiFont (0, 13.0f), "Corvane");
 }
 
 AppController::~AppController()

@@ -713,8 +713,10 @@ namespace
             samples.setSize (header.channels, (int) header.frames);
             reporter.start (header.channels, header.sampleRate, header.frames);
 
-            // In stretches, so progress shows and a stop is heard.
-            constexpr juce::int64 stretch = (juce::int64) 1 << 18;
+            // In stretches, so progress shows and a stop is heard. The waveform is locked while
+            // each stretch goes in, and the message thread reads it meanwhile: short ones keep
+            // that wait short.
+            constexpr juce::int64 stretch = (juce::int64) 1 << 16;
 
             for (juce::int64 done = 0; done < header.frames;)
             {

@@ -469,7 +469,9 @@ void AutoSamplingTab::resized()
 
     if (d > 0) { const auto e = juce::jmin (halfUp (d), 10); columnGap -= e; d -= 2 * e; }
     if (d > 0) { const auto e = juce::jmin (halfUp (d), 10); margin -= e; d -= 2 * e; }
-    if (d > 0) { const auto e = juce::jmin (d, 90); titleW -= e; d -= e; }
+    // The title never narrows below its text: what follows gives way, else it hides.
+    const auto titleNeed = juce::jmin (titleW, (int) std::ceil (getTextWidth (titleLabel.getFont(), titleLabel.getText())) + 2);
+    if (d > 0) { const auto e = juce::jmin (d, titleW - titleNeed); titleW -= e; d -= e; }
     if (d > 0) { const auto e = juce::jmin (d, 80); sliderW -= e; d -= e; }
     if (d > 0) { const auto e = juce::jmin (d, 62); switchW -= e; d -= e; }
     if (d > 0) { const auto e = juce::jmin (d, 90); startW -= e; d -= e; }

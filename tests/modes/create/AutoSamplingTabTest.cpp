@@ -6,6 +6,7 @@
 #include "../../engine/FakeAudioDevice.h"
 #include "../../ui/UiTestHelpers.h"
 #include "platform/Platform.h"
+#include "ui/TextFit.h"
 
 namespace corvane::test
 {
@@ -340,7 +341,8 @@ TEST_F (AutoSamplingTabTest, LayoutHeightsAndNarrowWidths)
         { 1000, 284, 88, 26, true },
         { 1000, 300, 94, 26, true },    // s = 48: status 38 - 12, control 130 - 36
         { 942, 420, 130, 38, true },
-        { 600, 420, 130, 38, true },
+        { 700, 420, 130, 38, true },
+        { 600, 420, 130, 38, false },   // the title hides rather than be cut
         { 400, 420, 130, 38, false },
     };
 
@@ -357,6 +359,7 @@ TEST_F (AutoSamplingTabTest, LayoutHeightsAndNarrowWidths)
         EXPECT_GE (tab->getStartButton().getX(), 0);
         if (c.titleShown)   // beyond that the strip simply has no room
         {
+            EXPECT_TRUE (findCutTexts (tab->getTitleLabel()).isEmpty());
             EXPECT_LE (tab->getStartButton().getRight(), tab->getRemoveCutsSwitch().getX());
         }
     }
