@@ -758,8 +758,8 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
         if (! scanned.wellFormed || scanned.text.isEmpty())
             return {};
 
-        return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (scanned.text.getData()),
-                                                        (int) scanned.text.getSize()));
+        return parseProjectXml (std::string_view (static_cast<const char*> (scanned.text.getData()),
+                                                  scanned.text.getSize()));
     }
 
     return {};
@@ -780,10 +780,7 @@ juce::ValueTree readProjectTree (const juce::File& file)
     if (! platform::readTextOfFile (file, bytes, ProjectContainer::maxTextLength))
         return {};
 
-    // Room past the data: the framework's text decoder peeks beyond a lone byte order mark.
-    const auto size = (int) bytes.getSize();
-    bytes.setSize (bytes.getSize() + 4, true);
-    return parseProjectXml (juce::String::createStringFromData (bytes.getData(), size));
+    return parseProjectFileText (bytes);
 }
 
 } // namespace corvane
