@@ -4,6 +4,7 @@
 #include "model/media/ContainerLayout.h"
 #include "platform/FileIo.h"
 #include "platform/FileScan.h"
+#include "platform/MemoryPages.h"
 
 #include <cstring>
 #include <mutex>
@@ -702,6 +703,7 @@ namespace
         // Room for the whole slot: only the pages written are touched, and the text is never
         // copied to grow.
         scanned.text.setSize ((size_t) slot.length, false);
+        platform::adviseHugePages (scanned.text.getData(), (size_t) slot.length);
 
         const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
                                                        [&] (const char* data, juce::int64 size)

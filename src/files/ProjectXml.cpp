@@ -1,4 +1,5 @@
 #include "files/ProjectXml.h"
+#include "platform/MemoryPages.h"
 
 #include <algorithm>
 #include <cctype>
@@ -146,6 +147,9 @@ namespace
         }
 
     private:
+        // Values from this size on are copied into huge pages.
+        static constexpr std::ptrdiff_t bigValue = 4 * 1024 * 1024;
+
         std::string_view text;
         size_t i = 0;
         std::unordered_set<const char*> namesOfElement;
@@ -271,7 +275,15 @@ namespace
                     end = ampersand;
 
                 if (end != start)
+                {
+                    if (value.isEmpty() && end - start >= bigValue)
+                    {
+                        value.preallocateBytes ((size_t) (end - start));
+                        platform::adviseHugePages (const_cast<char*> (value.toRawUTF8()), (size_t) (end - start));
+                    }
+
                     value.appendCharPointer (juce::CharPointer_UTF8 (start), juce::CharPointer_UTF8 (end));
+                }
 
                 i = (size_t) (end - text.data());
 
