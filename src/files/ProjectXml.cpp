@@ -93,7 +93,8 @@ namespace
 
         juce::ValueTree build()
         {
-            skipProlog();
+            if (! skipProlog())
+                return {};
 
             // Each element joins its parent once it is complete, while the parent is still
             // unattached: no addition notifies a chain of ancestors.
@@ -117,19 +118,24 @@ namespace
                 // Up to the next start tag, closing elements on the way.
                 for (;;)
                 {
-                    i = text.find ('<', i);
+                    if (! skipTo ("<", 0, 0))
+                        return {};
 
                     if (startsWith ("<!--"))
                     {
-                        i = text.find ("-->", i + 4) + 3;
+                        if (! skipTo ("-->", 4, 3))
+                            return {};
                     }
                     else if (startsWith ("<![CDATA["))
                     {
-                        i = text.find ("]]>", i + 9) + 3;
+                        if (! skipTo ("]]>", 9, 3))
+                            return {};
                     }
                     else if (startsWith ("</"))
                     {
-                        i = text.find ('>', i) + 1;
+                        if (! skipTo (">", 2, 1))
+                            return {};
+
                         auto done = std::move (open.back());
                         open.pop_back();
 
@@ -156,19 +162,32 @@ namespace
 
         const char* at (size_t position) const { return text.data() + position; }
         char peek() const { return i < text.size() ? text[i] : '\0'; }
-        bool startsWith (std::string_view s) const { return text.substr (i, s.size()) == s; }
+        bool startsWith (std::string_view s) const { return i <= text.size() && text.substr (i, s.size()) == s; }
+
+        // To the next `what` found from `from` bytes on, then `past` bytes further. The check has
+        // vouched for every one of these; false rather than a wrong place should it ever fail.
+        bool skipTo (std::string_view what, size_t from, size_t past)
+        {
+            const auto found = text.find (what, i + from);
+
+            if (found == std::string_view::npos)
+                return false;
+
+            i = found + past;
+            return true;
+        }
         static bool isSpace (char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
         void skipSpace() { while (isSpace (peek())) ++i; }
 
-        void skipProlog()
+        bool skipProlog()
         {
             for (;;)
             {
                 skipSpace();
 
-                if (startsWith ("<?"))        i = text.find ("?>", i + 2) + 2;
-                else if (startsWith ("<!--")) i = text.find ("-->", i + 4) + 3;
-                else return;
+                if (startsWith ("<?"))        { if (! skipTo ("?>", 2, 2)) return false; }
+                else if (startsWith ("<!--")) { if (! skipTo ("-->", 4, 3)) return false; }
+                else return true;
             }
         }
 
