@@ -4,6 +4,7 @@
 #include "model/media/ContainerLayout.h"
 #include "platform/FileIo.h"
 #include "platform/FileScan.h"
+#include "platform/MemoryPages.h"
 
 #include <cstring>
 #include <future>
@@ -725,6 +726,7 @@ namespace
         // Room for the whole slot: only the pages written are touched, and the text is never
         // copied to grow.
         scanned.text.setSize ((size_t) slot.length, false);
+        platform::adviseHugePages (scanned.text.getData(), (size_t) slot.length);
 
         const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
                                                        [&] (const char* data, juce::int64 size)
@@ -781,8 +783,8 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
         if (! scanned.wellFormed || scanned.text.isEmpty())
             return {};
 
-        return parseProjectXml (juce::String::fromUTF8 (static_cast<const char*> (scanned.text.getData()),
-                                                        (int) scanned.text.getSize()));
+        return parseProjectXml (std::string_view (static_cast<const char*> (scanned.text.getData()),
+                                                  scanned.text.getSize()));
     }
 
     return {};
@@ -803,10 +805,7 @@ juce::ValueTree readProjectTree (const juce::File& file)
     if (! platform::readTextOfFile (file, bytes, ProjectContainer::maxTextLength))
         return {};
 
-    // Room past the data: the framework's text decoder peeks beyond a lone byte order mark.
-    const auto size = (int) bytes.getSize();
-    bytes.setSize (bytes.getSize() + 4, true);
-    return parseProjectXml (juce::String::createStringFromData (bytes.getData(), size));
+    return parseProjectFileText (bytes);
 }
 
 } // namespace corvane

@@ -4,6 +4,8 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <string_view>
+
 namespace corvane
 {
 
@@ -12,6 +14,16 @@ namespace corvane
     parser expands declared entities recursively and descends recursively, so such text could
     exhaust the stack or memory. An invalid tree on any failure. */
 juce::ValueTree parseProjectXml (const juce::String& text);
+
+/** The same over UTF-8 bytes without a zero among them. The tree is built where the bytes lie,
+    as the framework's parser and `juce::ValueTree::fromXml` would build it, so each attribute
+    value is copied once, into the tree, and the text itself never. */
+juce::ValueTree parseProjectXml (std::string_view utf8);
+
+/** The tree of a plain-XML project file's bytes (up to their first zero), decoded as the
+    framework decodes a file's text: UTF-16 after its byte order mark, Windows-1252 when the
+    bytes are no UTF-8, else UTF-8 after an optional byte order mark. */
+juce::ValueTree parseProjectFileText (const juce::MemoryBlock& bytes);
 
 /** Deepest element nesting that `parseProjectXml` accepts. */
 constexpr int maxProjectXmlDepth = 2000;

@@ -1,5 +1,6 @@
 #include "platform/FileScan.h"
 #include "platform/FileIo.h"
+#include "platform/MemoryPages.h"
 
 #include <cerrno>
 #include <cstring>
@@ -13,6 +14,7 @@ namespace corvane::platform
 namespace
 {
     constexpr juce::int64 readPiece = 1 << 20;
+    constexpr juce::int64 bigText = 4 << 20; // from here on read into huge pages
 
     struct Descriptor
     {
@@ -129,6 +131,10 @@ bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int
     // Room for the whole file at once: only the pages written are ever touched, and a text that
     // is never copied to grow costs far less than one that is (fresh pages are dear).
     bytes.setSize ((size_t) size, false);
+
+    if (size >= bigText)
+        adviseHugePages (bytes.getData(), (size_t) size);
+
     size_t used = 0;
     bool utf16 = false;
 

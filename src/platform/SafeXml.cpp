@@ -45,6 +45,7 @@ namespace
         std::string_view text;
         xml::Limits limits;
         size_t i = 0;
+        size_t nextTag = 0; // where the next '<' at or after the text being read is
         std::unordered_set<std::string_view> names;
         juce::int64 elements = 0;
         juce::int64 referenceWork = 0;
@@ -133,16 +134,22 @@ namespace
 
                 const auto valueStart = ++i;
 
-                while (peek() != quote)
-                {
-                    if (i >= text.size() || peek() == '<')
-                        return false;
+                // References hold no quote, so the value ends at the next one; the runs between
+                // are found by the library's fast searches, each byte looked at a bounded number
+                // of times however the value is made.
+                const auto close = text.find (quote, i);
 
-                    if (peek() != '&')
-                    {
-                        ++i;
-                        continue;
-                    }
+                if (close == std::string_view::npos || std::memchr (text.data() + i, '<', close - i) != nullptr)
+                    return false;
+
+                while (i < close)
+                {
+                    const auto* reference = static_cast<const char*> (std::memchr (text.data() + i, '&', close - i));
+
+                    if (reference == nullptr)
+                        break;
+
+                    i = (size_t) (reference - text.data());
 
                     // Each reference makes the parser copy the value read so far (at most as
                     // many bytes as the text up to here).
@@ -152,7 +159,7 @@ namespace
                         return false;
                 }
 
-                ++i;
+                i = close + 1;
             }
         }
 
@@ -218,8 +225,24 @@ namespace
                 if (i >= text.size() || open.empty())
                     return false;
 
-                if (peek() == '&') { if (! entity()) return false; }
-                else ++i;
+                if (peek() == '&')
+                {
+                    if (! entity())
+                        return false;
+
+                    continue;
+                }
+
+                // Text up to the next reference or tag, found by the library's fast searches;
+                // the next tag is looked for once, however many references come before it.
+                if (nextTag <= i)
+                {
+                    const auto* tag = static_cast<const char*> (std::memchr (text.data() + i, '<', text.size() - i));
+                    nextTag = tag != nullptr ? (size_t) (tag - text.data()) : text.size();
+                }
+
+                const auto* reference = static_cast<const char*> (std::memchr (text.data() + i, '&', nextTag - i));
+                i = reference != nullptr ? (size_t) (reference - text.data()) : nextTag;
             }
         }
     };

@@ -1,6 +1,7 @@
 #include "model/media/MediaCache.h"
 #include "model/media/AudioDecoding.h"
 #include "model/media/BackgroundJobs.h"
+#include "platform/MemoryPages.h"
 
 #include <algorithm>
 
@@ -141,6 +142,12 @@ void MediaCache::audioDecoded (const juce::String& key, const std::shared_ptr<Au
 
     if (onAudioReady)
         onAudioReady();
+
+    // The last decode of a load is in: the pieces it and the voices rebuilt over the stand-ins
+    // freed would stay resident in the heap (tens of MB for a long song) until asked back. Asked
+    // after the updates already posted.
+    if (loading.empty())
+        juce::MessageManager::callAsync ([] { platform::returnFreedMemory(); });
 }
 
 juce::String MediaCache::nameFromPath (const juce::String& path)

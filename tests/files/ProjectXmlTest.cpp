@@ -1,0 +1,241 @@
+#include "files/ProjectXml.h"
+#include "platform/FileScan.h"
+#include "support/TestSupport.h"
+
+namespace corvane
+{
+namespace
+{
+
+class ProjectXmlTest : public test::TempFolderTest {};
+
+// What a project's text read as before its tree was built from the bytes: the same guards, then
+// the framework's parser and its XML-to-tree conversion.
+struct FrameworkRead
+{
+    juce::ValueTree tree;
+    juce::String error; // the parser's last complaint, even one it read on after
+};
+
+FrameworkRead frameworkRead (const juce::String& text)
+{
+    if (text.containsIgnoreCase ("<!DOCTYPE")
+        || ! xml::isSafeToParse (std::string_view (text.toRawUTF8(), text.getNumBytesAsUTF8()), maxProjectXmlDepth))
+        return {};
+
+    juce::XmlDocument document (text);
+    const auto xml = document.getDocumentElement();
+    return { xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree(), document.getLastParseError() };
+}
+
+juce::ValueTree frameworkTree (const juce::String& text) { return frameworkRead (text).tree; }
+
+FrameworkRead frameworkFileRead (const juce::MemoryBlock& bytes)
+{
+    juce::MemoryBlock padded (bytes);
+    padded.setSize (bytes.getSize() + 4, true);
+    return frameworkRead (juce::String::createStringFromData (padded.getData(), (int) bytes.getSize()));
+}
+
+juce::ValueTree frameworkFileTree (const juce::MemoryBlock& bytes) { return frameworkFileRead (bytes).tree; }
+
+// Stricter than isEquivalentTo: property order, value types and the exact bytes of every text.
+juce::String differenceBetween (const juce::ValueTree& a, const juce::ValueTree& b, const juce::String& path = "/")
+{
+    if (a.isValid() != b.isValid())
+        return path + (a.isValid() ? " built, framework refused" : " refused, framework built");
+
+    if (! a.isValid())
+        return {};
+
+    if (a.getType() != b.getType())
+        return path + " type " + a.getType().toString() + " vs " + b.getType().toString();
+
+    if (a.getNumProperties() != b.getNumProperties())
+        return path + " property count " + juce::String (a.getNumProperties()) + " vs " + juce::String (b.getNumProperties());
+
+    for (int i = 0; i < a.getNumProperties(); ++i)
+    {
+        const auto name = a.getPropertyName (i);
+        const auto& va = a[name];
+        const auto& vb = b[b.getPropertyName (i)];
+
+        if (name != b.getPropertyName (i) || va.isBinaryData() != vb.isBinaryData() || va.isString() != vb.isString()
+            || (va.isBinaryData() ? *va.getBinaryData() != *vb.getBinaryData()
+                                  : std::strcmp (va.toString().toRawUTF8(), vb.toString().toRawUTF8()) != 0))
+            return path + " property " + juce::String (i) + " " + name.toString() + "=\"" + va.toString()
+                 + "\" vs " + b.getPropertyName (i).toString() + "=\"" + vb.toString() + "\"";
+    }
+
+    if (a.getNumChildren() != b.getNumChildren())
+        return path + " child count " + juce::String (a.getNumChildren()) + " vs " + juce::String (b.getNumChildren());
+
+    for (int i = 0; i < a.getNumChildren(); ++i)
+    {
+        const auto difference = differenceBetween (a.getChild (i), b.getChild (i), path + juce::String (i) + "/");
+
+        if (difference.isNotEmpty())
+            return difference;
+    }
+
+    return {};
+}
+
+juce::String utf8 (const char* bytes) { return juce::String (juce::CharPointer_UTF8 (bytes)); }
+
+// Texts the framework reads in its own particular ways, each read to the same tree (or refused
+// alike) from the bytes.
+TEST_F (ProjectXmlTest, TheTreeBuiltFromTheBytesIsTheFrameworksTree)
+{
+    juce::ValueTree written ("CorvaneProject");
+    written.setProperty ("songName", utf8 ("Rock & \"Roll\" <live> 'at' \xc3\xa9t\xc3\xa9 \xe6\xbc\xa2 \xf0\x9f\x98\x80"), nullptr);
+    written.setProperty ("lines", "one\r\ntwo\tthree\n\x01", nullptr);
+    written.setProperty ("empty", "", nullptr);
+    written.appendChild (juce::ValueTree ("Track").setProperty ("name", "A", nullptr), nullptr);
+    written.appendChild (juce::ValueTree ("Track"), nullptr);
+    written.getChild (1).appendChild (juce::ValueTree ("Clip").setProperty ("start", 1.5, nullptr), nullptr);
+
+    const struct { const char* what; juce::String text; } cases[] = {
+        { "what the writer produces", written.toXmlString() },
+        { "named references in any case", "<p a=\"x &amp; &AMP; &Amp;&quot;&QUOT;&apos;&lt;&GT; y\"/>" },
+        { "character references", "<p a=\"&#233;&#x1F600;&#X41;&#65;&#x0041;\"/>" },
+        { "odd character references", "<p a=\"&#0;|&#x;|&#xZZ;|&#1a;|&#1234567890123;|&#x123456789;|&#;|&#a;|&#x110000;\"/>" },
+        { "unknown names", utf8 ("<p a=\"&nbsp;&foo;&a#b;&ampx;&amp\xc3\xa9;\"/>") },
+        { "quotes of the other kind", "<p a='say \"hi\"' b=\"it's\" c='&apos;&quot;'/>" },
+        { "space around the equals sign", "<p a = \"1\"\n\tb\r\n=\r\n'2'/>" },
+        { "raw line breaks and tabs in values", "<p a=\"one\r\ntwo\rthree\n\tfour\"/>" },
+        { "text, comments and CDATA between elements",
+          "<p a=\"1\">text &amp; <!-- <c x=\"0\"/> --><![CDATA[<c x=\"1\"/>]]>more<c b=\"2\"/>tail&lt;<d/></p>" },
+        { "a prolog and what follows the root",
+          "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<!-- c -->\n<?pi x?>\n<p a=\"1\"/>\n<q/>garbage" },
+        { "a byte order mark", utf8 ("\xef\xbb\xbf<p a=\"1\"/>") },
+        { "close tags with space", "<p><c></c ><d/></p >" },
+        { "nesting and sibling order", "<p><a n=\"1\"><b n=\"2\"><c n=\"3\"/></b><b n=\"4\"/></a><a n=\"5\"/></p>" },
+        { "names and values outside ASCII", utf8 ("<P\xc3\xa9 \xc3\xa9t\xc3\xa9=\"\xc3\xbc\xe6\xbc\xa2\"><\xe6\xbc\xa2/></P\xc3\xa9>") },
+        { "a name that goes on with a sign", utf8 ("<p a\xc3\x97" "b=\"1\"/>") },
+        { "a tag name that goes on with a sign", utf8 ("<p\xc3\x97 a=\"1\"/>") },
+        { "a child tag of a sign", utf8 ("<p><\xc3\x97/></p>") },
+        { "binary values", "<p base64:data=\"" + juce::MemoryBlock ("hello", 5).toBase64Encoding()
+                               + "\" base64:bad=\"***\" base64:=\"2.a\" plain=\"aGk=\"/>" },
+        { "a binary value with a reference", "<p base64:data=\"aGVs&#98;G8=\"/>" },
+        { "a document type in a comment", "<!-- <!DOCTYPE p> --><p/>" },
+        { "malformed", "<p a=\"1\"><c></p>" },
+        { "empty", "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto expected = frameworkTree (c.text);
+        EXPECT_EQ (differenceBetween (parseProjectXml (c.text), expected), "");
+
+        // As a plain project file's text: the same tree from the file's bytes.
+        const juce::MemoryBlock bytes (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+        EXPECT_EQ (differenceBetween (parseProjectFileText (bytes), frameworkFileTree (bytes)), "");
+    }
+
+    EXPECT_TRUE (parseProjectXml (written.toXmlString()).isEquivalentTo (written));
+}
+
+TEST_F (ProjectXmlTest, ARepeatedAttributeAnswersWithItsFirstValueAsBefore)
+{
+    // The framework keeps both and its tree answers with the first; the built tree keeps the first.
+    const auto binary = juce::MemoryBlock ("hi", 2).toBase64Encoding();
+    const struct { juce::String text; int properties; } cases[] = {
+        { "<p a=\"1\" b=\"x\" a=\"2\"/>", 2 },
+        { "<p base64:a=\"" + binary + "\" a=\"2\"/>", 1 },
+        { "<p a=\"2\" base64:a=\"" + binary + "\"/>", 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.text);
+        const auto built = parseProjectXml (c.text);
+        ASSERT_TRUE (built.isValid());
+        EXPECT_EQ (built["a"], frameworkTree (c.text)["a"]);
+        EXPECT_EQ (built.getNumProperties(), c.properties);
+    }
+}
+
+// A file's bytes are decoded as before: UTF-16 after its mark, Windows-1252 when they are no
+// UTF-8 in the framework's eyes, UTF-8 otherwise.
+TEST_F (ProjectXmlTest, PlainFileTextIsDecodedAsTheFrameworkDecodesIt)
+{
+    const auto utf16 = [] (const juce::String& text, bool bigEndian)
+    {
+        juce::MemoryOutputStream out;
+        out.writeByte (bigEndian ? (char) 0xfe : (char) 0xff);
+        out.writeByte (bigEndian ? (char) 0xff : (char) 0xfe);
+
+        for (auto p = text.getCharPointer(); ! p.isEmpty(); ++p)
+            bigEndian ? out.writeShortBigEndian ((short) *p) : out.writeShort ((short) *p);
+
+        return out.getMemoryBlock();
+    };
+
+    const auto bytesOf = [] (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); };
+    const juce::String project (utf8 ("<p a=\"caf\xc3\xa9\"/>"));
+
+    // The value read, or null for a refused text.
+    const struct { const char* what; juce::MemoryBlock bytes; const char* value; } cases[] = {
+        { "UTF-8", bytesOf ("<p a=\"caf\xc3\xa9\"/>"), "caf\xc3\xa9" },
+        { "UTF-8 after its mark", bytesOf ("\xef\xbb\xbf<p a=\"caf\xc3\xa9\"/>"), "caf\xc3\xa9" },
+        { "UTF-16 little-endian", utf16 (project, false), "caf\xc3\xa9" },
+        { "UTF-16 big-endian", utf16 (project, true), "caf\xc3\xa9" },
+        { "Windows-1252", bytesOf ("<p a=\"caf\xe9 \x80\"/>"), "caf\xc3\xa9 \xe2\x82\xac" },
+        { "beyond U+10FFFF, so Windows-1252", bytesOf ("<p a=\"\xf4\x90\"/>"), "\xc3\xb4\x07" },
+        { "an overlong zero", bytesOf ("<p a=\"\xc0\x80\"/>"), nullptr },
+        { "one byte", bytesOf ("<"), nullptr },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto tree = parseProjectFileText (c.bytes);
+        EXPECT_EQ (differenceBetween (tree, frameworkFileTree (c.bytes)), "");
+        EXPECT_EQ (tree.isValid(), c.value != nullptr);
+
+        if (c.value != nullptr)
+        {
+            EXPECT_EQ (tree["a"].toString(), utf8 (c.value));
+        }
+    }
+}
+
+// Every input the fuzzers kept, read from its file as a plain project is: the same tree as the
+// framework's, or refused alike. One difference is allowed: the framework's parser forgets a
+// fatal error (a tag name it cannot read, say) once a later harmless one (an unknown reference)
+// is reported, and gives the tree it made of the rest; such text is refused.
+TEST_F (ProjectXmlTest, EveryKeptFuzzInputGivesTheFrameworksTree)
+{
+    const auto corpora = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus");
+    int compared = 0, built = 0;
+
+    for (const auto* name : { "project", "container", "containertree", "lighteffect" })
+    {
+        for (const auto& input : corpora.getChildFile (name).findChildFiles (juce::File::findFiles, false))
+        {
+            SCOPED_TRACE (input.getFullPathName());
+            juce::MemoryBlock bytes;
+
+            if (! platform::readTextOfFile (input, bytes, (juce::int64) 1 << 26))
+                continue;
+
+            const auto tree = parseProjectFileText (bytes);
+            const auto before = frameworkFileRead (bytes);
+            ++compared;
+            built += tree.isValid() ? 1 : 0;
+
+            if (! tree.isValid() && before.tree.isValid() && before.error.isNotEmpty())
+                continue;
+
+            EXPECT_EQ (differenceBetween (tree, before.tree), "");
+        }
+    }
+
+    EXPECT_GT (compared, 100);
+    EXPECT_GT (built, 0);
+}
+
+} // namespace
+} // namespace corvane
