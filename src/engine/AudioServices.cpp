@@ -1,5 +1,6 @@
 #include "engine/AudioServices.h"
 
+#include "engine/ClipPlayerBase.h"
 #include "engine/SilentAudioDevice.h"
 
 #include "platform/Platform.h"
@@ -73,7 +74,9 @@ void AudioServices::DeviceManager::createAudioDeviceTypes (juce::OwnedArray<juce
     {
         juce::AudioDeviceManager::createAudioDeviceTypes (types);
         // Last, so that it is only chosen when no real output has a device that opens.
-        types.add (new SilentAudioDeviceType());
+        // It sleeps while no player has anything to play; a player that starts wakes it.
+        types.add (new SilentAudioDeviceType ({}, SilentAudioDevice::Driver::ownThread,
+                                              [] { return ClipPlayerBase::anyHasSomethingToPlay(); }));
     }
 }
 

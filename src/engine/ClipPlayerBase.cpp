@@ -1,11 +1,42 @@
 #include "engine/ClipPlayerBase.h"
 
 #include "engine/AudioServices.h"
+#include "engine/SilentAudioDevice.h"
 
 #include <cmath>
 
 namespace corvane
 {
+
+namespace
+{
+    // The attached players, asked from the output's thread whether they have anything to play.
+    juce::CriticalSection& attachedLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    juce::Array<const ClipPlayerBase*>& attachedPlayers()
+    {
+        static juce::Array<const ClipPlayerBase*> players;
+        return players;
+    }
+}
+
+bool ClipPlayerBase::anyHasSomethingToPlay()
+{
+    const juce::ScopedLock lock (attachedLock());
+    for (auto* player : attachedPlayers())
+        if (player->hasSomethingToPlay())
+            return true;
+    return false;
+}
+
+void ClipPlayerBase::wakeOutput()
+{
+    SilentAudioDevice::wakeSleepingDevices();
+}
 
 ClipPlayerBase::~ClipPlayerBase()
 {
@@ -33,12 +64,24 @@ void ClipPlayerBase::attachToDevice()
     sourcePlayer.setGain (services->getMasterVolume());
     services->getDeviceManager().addAudioCallback (&sourcePlayer);
     registered = true;
+
+    {
+        const juce::ScopedLock lock (attachedLock());
+        attachedPlayers().addIfNotAlreadyThere (this);
+    }
+    wakeOutput();
 }
 
 void ClipPlayerBase::detachFromDevice()
 {
     if (! registered)
         return;
+
+    {
+        // Before the derived part goes: it answers whether it has something to play.
+        const juce::ScopedLock lock (attachedLock());
+        attachedPlayers().removeFirstMatchingValue (this);
+    }
 
     // After shutdown the services are gone, and with them the device that called us.
     if (auto* services = AudioServices::getExistingInstance())

@@ -29,9 +29,19 @@ public:
     /** The player's own source player; its gain is the master volume. */
     juce::AudioSourcePlayer& getSourcePlayer() noexcept { return sourcePlayer; }
 
+    /** Whether the next block has anything to play or record (a silent output sleeps while no
+        player has); a player that answers false calls wakeOutput once it gets something. */
+    virtual bool hasSomethingToPlay() const { return true; }
+
+    /** Whether any player attached to the device has something to play; from any thread. */
+    static bool anyHasSomethingToPlay();
+
 protected:
     void attachToDevice();
     void detachFromDevice();
+
+    /** Wakes an output that sleeps for want of anything to play. */
+    static void wakeOutput();
 
     juce::AudioSourcePlayer sourcePlayer;
     juce::AudioBuffer<float> mixBuffer;

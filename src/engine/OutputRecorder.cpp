@@ -1,5 +1,7 @@
 #include "engine/OutputRecorder.h"
 
+#include "engine/SilentAudioDevice.h"
+
 namespace corvane
 {
 namespace
@@ -57,11 +59,15 @@ void OutputRecorder::start (double sampleRate, int numChannels)
 
     auto threaded = std::make_unique<juce::AudioFormatWriter::ThreadedWriter> (wavWriter.release(), thread,
                                                                                bufferSamples);
-    const juce::SpinLock::ScopedLockType lock (writerLock);
-    writer = std::move (threaded);
-    writerChannels = numChannels;
-    paused = false;
-    recording = true;
+    {
+        const juce::SpinLock::ScopedLockType lock (writerLock);
+        writer = std::move (threaded);
+        writerChannels = numChannels;
+        paused = false;
+        recording = true;
+    }
+
+    SilentAudioDevice::wakeSleepingDevices();
 }
 
 void OutputRecorder::writeBlock (const juce::AudioBuffer<float>& buffer, int startSample, int numSamples)
@@ -95,6 +101,8 @@ void OutputRecorder::resume()
 {
     if (recording.load())
         paused = false;
+
+    SilentAudioDevice::wakeSleepingDevices();
 }
 
 void OutputRecorder::finish()

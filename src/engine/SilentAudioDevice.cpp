@@ -48,13 +48,38 @@ double BlockPacer::getNextDueMs() const noexcept
 }
 
 //==============================================================================
-SilentAudioDevice::SilentAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
-                                      std::function<double()> clockMs, Driver driverToUse)
-    : juce::AudioIODevice (deviceName, deviceTypeName),
-      juce::Thread ("Silent audio output"),
-      clock (clockMs ? std::move (clockMs) : std::function<double()> (&platform::getMillisecondCounterHiRes)),
-      driver (driverToUse)
+namespace
 {
+    // The devices whose thread runs, so that a player starting anywhere can wake them.
+    juce::CriticalSection& runningDevicesLock()
+    {
+        static juce::CriticalSection lock;
+        return lock;
+    }
+
+    juce::Array<juce::Thread*>& runningDevices()
+    {
+        static juce::Array<juce::Thread*> devices;
+        return devices;
+    }
+}
+
+SilentAudioDevice::SilentAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
+                                      std::function<double()> clockMs, Driver driverToUse,
+                                      std::function<bool()> hasWorkToDo)
+    : juce::AudioIODevice (deviceName, deviceTypeName),
+      juce::Thread ("Silent output"),   // under 16 characters, so the system shows it
+      clock (clockMs ? std::move (clockMs) : std::function<double()> (&platform::getMillisecondCounterHiRes)),
+      driver (driverToUse),
+      hasWork (std::move (hasWorkToDo))
+{
+}
+
+void SilentAudioDevice::wakeSleepingDevices()
+{
+    const juce::ScopedLock lock (runningDevicesLock());
+    for (auto* device : runningDevices())
+        device->notify();
 }
 
 SilentAudioDevice::~SilentAudioDevice()
@@ -92,13 +117,26 @@ void SilentAudioDevice::start (juce::AudioIODeviceCallback* newCallback)
     }
 
     if (driver == Driver::ownThread)
+    {
+        // Listed first, so that no wake is lost while the thread starts.
+        {
+            const juce::ScopedLock lock (runningDevicesLock());
+            runningDevices().addIfNotAlreadyThere (this);
+        }
         startThread (juce::Thread::Priority::high);
+    }
 }
 
 void SilentAudioDevice::stop()
 {
     if (driver == Driver::ownThread)
+    {
+        {
+            const juce::ScopedLock lock (runningDevicesLock());
+            runningDevices().removeFirstMatchingValue (this);
+        }
         stopThread (2000);
+    }
 
     juce::AudioIODeviceCallback* old = nullptr;
 
@@ -144,6 +182,19 @@ void SilentAudioDevice::run()
 {
     while (! threadShouldExit())
     {
+        if (hasWork && ! hasWork())
+        {
+            // Nothing to play: sleep until something starts (a wake that came first ends the
+            // wait at once), then pace afresh from now, so the first block runs without delay.
+            sleeping = true;
+            wait (-1);
+            sleeping = false;
+
+            const juce::ScopedLock lock (callbackLock);
+            pacer.start (clock());
+            continue;
+        }
+
         processDueBlocks();
 
         double waitMs = 0.0;
@@ -165,8 +216,9 @@ SilentAudioDeviceType::SilentAudioDeviceType()
 {
 }
 
-SilentAudioDeviceType::SilentAudioDeviceType (std::function<double()> clockMs, SilentAudioDevice::Driver driverToUse)
-    : juce::AudioIODeviceType (name), clock (std::move (clockMs)), driver (driverToUse)
+SilentAudioDeviceType::SilentAudioDeviceType (std::function<double()> clockMs, SilentAudioDevice::Driver driverToUse,
+                                              std::function<bool()> hasWorkToDo)
+    : juce::AudioIODeviceType (name), clock (std::move (clockMs)), driver (driverToUse), hasWork (std::move (hasWorkToDo))
 {
 }
 
@@ -185,7 +237,7 @@ juce::AudioIODevice* SilentAudioDeviceType::createDevice (const juce::String& ou
     if (outputDeviceName != name)
         return nullptr;
 
-    return new SilentAudioDevice (name, name, clock, driver);
+    return new SilentAudioDevice (name, name, clock, driver, hasWork);
 }
 
 } // namespace corvane

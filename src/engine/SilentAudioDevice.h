@@ -2,6 +2,7 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <atomic>
 #include <functional>
 
 namespace corvane
@@ -35,7 +36,9 @@ private:
 
 /** An output device without sound: its own thread calls the audio callback at the pace of the
     clock (48 kHz, 512-sample blocks) and throws the output away. It stands in when no real output
-    opens, so playback and everything driven by the audio callback runs on. */
+    opens, so playback and everything driven by the audio callback runs on. Given a way to ask
+    whether anything is to be played, its thread sleeps while nothing is, until woken by
+    wakeSleepingDevices; the first block then runs at once. */
 class SilentAudioDevice : public juce::AudioIODevice,
                           private juce::Thread
 {
@@ -46,9 +49,11 @@ public:
     enum class Driver { ownThread, manual };
 
     /** The clock gives milliseconds (the platform clock by default); a manual device has no thread
-        and runs only what processDueBlocks finds due. */
+        and runs only what processDueBlocks finds due. `hasWork` tells the thread whether anything
+        is to be played (always, when empty). */
     SilentAudioDevice (const juce::String& deviceName, const juce::String& deviceTypeName,
-                       std::function<double()> clockMs, Driver driver);
+                       std::function<double()> clockMs, Driver driver,
+                       std::function<bool()> hasWork = {});
     ~SilentAudioDevice() override;
 
     juce::StringArray getOutputChannelNames() override { return { "Left", "Right" }; }
@@ -76,12 +81,20 @@ public:
     /** Runs the callback once for each block due by the clock; returns how many ran. */
     int processDueBlocks();
 
+    /** Wakes every running device that sleeps for want of work; call when something starts. */
+    static void wakeSleepingDevices();
+
+    /** True while the thread sleeps for want of work. */
+    bool isSleeping() const noexcept { return sleeping.load(); }
+
 private:
     void run() override;
     void renderBlock();
 
     std::function<double()> clock;
     const Driver driver;
+    std::function<bool()> hasWork;
+    std::atomic<bool> sleeping { false };
     BlockPacer pacer { sampleRate, blockSize };
     juce::AudioBuffer<float> scratch { 2, blockSize };
     juce::BigInteger activeOutputs;
@@ -100,7 +113,8 @@ public:
     static const juce::String name;
 
     SilentAudioDeviceType();
-    SilentAudioDeviceType (std::function<double()> clockMs, SilentAudioDevice::Driver driver);
+    SilentAudioDeviceType (std::function<double()> clockMs, SilentAudioDevice::Driver driver,
+                           std::function<bool()> hasWork = {});
 
     void scanForDevices() override {}
     juce::StringArray getDeviceNames (bool wantInputNames) const override;
@@ -112,6 +126,7 @@ public:
 private:
     std::function<double()> clock;
     SilentAudioDevice::Driver driver;
+    std::function<bool()> hasWork;
 };
 
 } // namespace corvane

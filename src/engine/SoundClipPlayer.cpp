@@ -66,9 +66,22 @@ juce::uint64 SoundClipPlayer::play (const SoundClip& clip, const ClipPlayParams&
     const auto id = (juce::uint64) ++lastVoiceId;
     voice->id = id;
 
-    const juce::ScopedLock sl (voiceLock);
-    voices[id] = std::move (voice);
+    {
+        const juce::ScopedLock sl (voiceLock);
+        voices[id] = std::move (voice);
+    }
+
+    wakeOutput();
     return id;
+}
+
+bool SoundClipPlayer::hasSomethingToPlay() const
+{
+    if (recorder.isRecording() && ! recorder.isPaused())
+        return true;
+
+    const juce::ScopedLock sl (voiceLock);
+    return ! voices.empty();
 }
 
 bool SoundClipPlayer::isVoiceActive (juce::uint64 voiceId) const

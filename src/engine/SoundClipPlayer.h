@@ -68,6 +68,9 @@ public:
 
     int getNumVoices() const;
 
+    /** While a voice plays or the recorder takes the output. */
+    bool hasSomethingToPlay() const override;
+
     /** Channel count of the last output block (2 before the first). */
     int getOutputChannels() const noexcept { return outputChannels.load(); }
 

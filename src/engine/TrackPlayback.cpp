@@ -107,6 +107,7 @@ void TrackPlayback::play()
     clicksReset = true;
     state = 1;
     playing = true;
+    wakeOutput();
     hasClockReference = false;
     startTimer (timerIntervalMs);
 

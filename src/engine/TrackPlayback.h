@@ -110,6 +110,7 @@ public:
         blocks lands where the listener is, not where the last block began. */
     double getAudiblePositionNow() const;
     bool isPlaying() const noexcept override { return playing.load(); }
+    bool hasSomethingToPlay() const override { return playing.load(); }
     int getState() const noexcept { return state; }
 
     int getNumVoices() const;

@@ -93,25 +93,56 @@ public:
     Listener (int socketDescriptor, std::function<void (const juce::String&)> callback)
         : juce::Thread ("Single Instance"), descriptor (socketDescriptor), onPath (std::move (callback))
     {
+        if (::pipe2 (wakePipe, O_CLOEXEC | O_NONBLOCK) != 0)
+            wakePipe[0] = wakePipe[1] = -1;
         startThread();
     }
 
     ~Listener() override
     {
         signalThreadShouldExit();
+        wake();
         stopThread (2000);
         ::close (descriptor);
+        for (auto end : wakePipe)
+            if (end >= 0)
+                ::close (end);
         // Posted messages check this before calling back.
         alive->store (false);
     }
 
 private:
+    static constexpr int shutdownPollMs = 100;
+
+    /** Ends a wait in poll at once; without a pipe the waits fall back to short timeouts. */
+    void wake()
+    {
+        if (wakePipe[1] >= 0)
+        {
+            const char byte = 0;
+            [[maybe_unused]] const auto written = ::write (wakePipe[1], &byte, 1);
+        }
+    }
+
+    /** Waits until `socket` is readable (true), the listener shuts down or `timeoutMs` passed. */
+    bool waitForReadable (int socket, int timeoutMs)
+    {
+        pollfd waiting[2] { { socket, POLLIN, 0 }, { wakePipe[0], POLLIN, 0 } };
+        const auto count = wakePipe[0] >= 0 ? 2 : 1;
+        const auto limit = wakePipe[0] >= 0 ? timeoutMs : (timeoutMs < 0 ? shutdownPollMs : juce::jmin (timeoutMs, shutdownPollMs));
+
+        if (::poll (waiting, (nfds_t) count, limit) <= 0)
+            return false;
+
+        return ! threadShouldExit() && (waiting[0].revents & (POLLIN | POLLHUP | POLLERR)) != 0;
+    }
+
     void run() override
     {
         while (! threadShouldExit())
         {
-            pollfd waiting { descriptor, POLLIN, 0 };
-            if (::poll (&waiting, 1, 100) <= 0)
+            // Sleeps until a later start connects; shutdown wakes it through the pipe.
+            if (! waitForReadable (descriptor, -1))
                 continue;
 
             const int client = ::accept (descriptor, nullptr, nullptr);
@@ -131,10 +162,12 @@ private:
         char buffer[1024];
         const auto deadline = juce::Time::getMillisecondCounter() + 1000;
 
-        while (received.size() <= (size_t) maxPathBytes && juce::Time::getMillisecondCounter() < deadline)
+        while (! threadShouldExit() && received.size() <= (size_t) maxPathBytes)
         {
-            pollfd waiting { client, POLLIN, 0 };
-            if (::poll (&waiting, 1, 100) <= 0)
+            const auto now = juce::Time::getMillisecondCounter();
+            if (now >= deadline)
+                break;
+            if (! waitForReadable (client, (int) (deadline - now)))
                 continue;
             const auto count = ::recv (client, buffer, sizeof (buffer), 0);
             if (count < 0 && errno == EINTR)
@@ -160,6 +193,7 @@ private:
     }
 
     int descriptor;
+    int wakePipe[2] { -1, -1 };
     std::function<void (const juce::String&)> onPath;
     std::shared_ptr<std::atomic<bool>> alive = std::make_shared<std::atomic<bool>> (true);
 };
@@ -212,7 +246,8 @@ bool SingleInstance::startListening (std::function<void (const juce::String&)> o
     if (! makeAddress (getSocketFile(), address))
         return false;
 
-    const int descriptor = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    // Non-blocking, so that a connection gone between poll and accept never holds up the thread.
+    const int descriptor = ::socket (AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
     if (descriptor < 0)
         return false;
 

@@ -4,6 +4,8 @@
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
+#include "support/ThreadWakeups.h"
 
 #include <atomic>
 
@@ -167,6 +169,52 @@ TEST_F (SilentDeviceClock, SilentDeviceThreadRunsExactlyTheBlocksTheClockHasReac
     EXPECT_EQ (callback.blocks, afterStop);
 }
 
+TEST_F (SilentDeviceClock, SilentDeviceSleepsWhileNothingIsToBePlayedAndWakesAtOnce)
+{
+    std::atomic<bool> work { false };
+    std::unique_ptr<SilentAudioDevice> device (dynamic_cast<SilentAudioDevice*> (
+        SilentAudioDeviceType ({}, SilentAudioDevice::Driver::ownThread, [&] { return work.load(); })
+            .createDevice (SilentAudioDeviceType::name, {})));
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (device->open ({}, juce::BigInteger (3), 48000.0, 512).isEmpty());
+
+    CountingCallback callback;
+    device->start (&callback);
+    auto waitFor = [] (const std::function<bool()>& condition)
+    {
+        for (int i = 0; i < 400 && ! condition(); ++i)
+            juce::Thread::sleep (5);
+        return condition();
+    };
+
+    // Nothing to play: the thread sleeps however far the clock moves, and does not wake to look.
+    ASSERT_TRUE (waitFor ([&] { return device->isSleeping(); }));
+    const auto wakeupsBefore = threadWakeups ("Silent output");
+    ASSERT_GE (wakeupsBefore, 0);
+    clockMs = clockMs + 100.0;
+    juce::Thread::sleep (200);
+    EXPECT_EQ (callback.blocks, 0);
+    EXPECT_LE (threadWakeups ("Silent output") - wakeupsBefore, 1);
+
+    // Something starts: its first block runs at once, with no wait for the clock, then the pace.
+    work = true;
+    SilentAudioDevice::wakeSleepingDevices();
+    ASSERT_TRUE (waitFor ([&] { return callback.blocks >= 1; }));
+    juce::Thread::sleep (30);
+    EXPECT_EQ (callback.blocks, 1);
+    clockMs = clockMs + 50.0;
+    EXPECT_TRUE (waitFor ([&] { return callback.blocks >= 5; }));
+    juce::Thread::sleep (30);
+    EXPECT_EQ (callback.blocks, 5);
+
+    // It ends: the thread sleeps again, and stopping wakes it to end.
+    work = false;
+    EXPECT_TRUE (waitFor ([&] { return device->isSleeping(); }));
+    device->stop();
+    EXPECT_EQ (callback.stops, 1);
+    EXPECT_EQ (threadWakeups ("Silent output"), -1);
+}
+
 TEST (SilentAudioDeviceType, OffersOneOutputAndNoInput)
 {
     SilentAudioDeviceType type ({}, SilentAudioDevice::Driver::manual);
@@ -306,8 +354,11 @@ TEST_F (SilentOutputFallback, PlaybackRunsOnTheSilentOutput)
     {
         TrackPlayback playback (project, &editor);
         playback.handleUpdateNowIfNeeded();
+        // The output may sleep until the song plays, and again once it stops.
+        EXPECT_FALSE (ClipPlayerBase::anyHasSomethingToPlay());
         playback.play();
         ASSERT_TRUE (playback.isPlaying());
+        EXPECT_TRUE (ClipPlayerBase::anyHasSomethingToPlay());
 
         // The device's pace starts when it starts, before the playback: only whole blocks after
         // play count.
@@ -325,6 +376,7 @@ TEST_F (SilentOutputFallback, PlaybackRunsOnTheSilentOutput)
         EXPECT_DOUBLE_EQ (playback.getPositionSeconds(), startedAt + blocks * 512.0 / 48000.0);
         EXPECT_GT (playback.getPositionSeconds(), 2.9);
         playback.stop();
+        EXPECT_FALSE (ClipPlayerBase::anyHasSomethingToPlay());
     }
 }
 

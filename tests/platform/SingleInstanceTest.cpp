@@ -1,8 +1,10 @@
 #include "platform/SingleInstance.h"
 #include "support/TestSupport.h"
+#include "support/ThreadWakeups.h"
 
 #include <cstring>
 #include <fstream>
+#include <memory>
 
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -154,6 +156,32 @@ TEST_F (SingleInstanceTest, AFolderTooDeepForASocketFileStillHandsOverThePath)
     // The name goes with the listener.
     first.stopListening();
     EXPECT_FALSE (SingleInstance::sendToPrimary (deep, "/songs/Late.corvproj", 100));
+}
+
+TEST_F (SingleInstanceTest, TheListenerSleepsUntilAStartConnectsAndStopsAtOnce)
+{
+    auto first = std::make_unique<SingleInstance> (appDataFolder);
+    ASSERT_TRUE (first->acquire());
+    juce::StringArray received;
+    ASSERT_TRUE (first->startListening ([&] (const juce::String& path) { received.add (path); }));
+
+    // Once it waits, a quiet half second wakes it at most once or twice (never ten times a second).
+    juce::Thread::sleep (100);
+    const auto before = test::threadWakeups ("Single Instance");
+    ASSERT_GE (before, 0);
+    juce::Thread::sleep (500);
+    EXPECT_LE (test::threadWakeups ("Single Instance") - before, 2);
+
+    // A sleeping listener still takes a path at once.
+    EXPECT_TRUE (SingleInstance::sendToPrimary (appDataFolder, "/songs/Woken.corvproj"));
+    EXPECT_TRUE (test::pumpUntil ([&] { return received.size() >= 1; }, 3000));
+    EXPECT_EQ (received, juce::StringArray { "/songs/Woken.corvproj" });
+
+    // Ending does not wait out a poll or the thread's stop timeout; the bound only catches a hang.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    first.reset();
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
+    EXPECT_EQ (test::threadWakeups ("Single Instance"), -1);
 }
 
 TEST (SingleInstancePaths, AcceptsOneAbsolutePathOfLimitedLength)

@@ -9,6 +9,7 @@
 #include "model/UndoFocusRequest.h"
 #include "ui/CorvaneDialog.h"
 #include "ui/LookAndFeels.h"
+#include "ui/TooltipHost.h"
 #include "ui/panels/PanelContainer.h"
 
 #include <functional>
@@ -69,6 +70,7 @@ public:
     AutoSamplingOverlay& getAutoSamplingOverlay() noexcept { return autoSamplingOverlay; }
     PanelContainer* getPage (int mode) const;
     int getCurrentMode() const noexcept { return currentMode; }
+    TooltipHost& getTooltips() noexcept { return tooltips; }
     bool isAutoSamplingActive() const noexcept { return autoSamplingActive; }
 
     // The auto sampling panel's run state: 2 and 3 dim the window and block the commands.
@@ -78,7 +80,7 @@ private:
     void buildPages();
 
     CorvaneLookAndFeel lookAndFeel;
-    juce::TooltipWindow tooltipWindow { nullptr, 700 };
+    TooltipHost tooltips { *this, 700 };
     ModeBar modeBar;
     AppModeContentArea contentArea;
 

@@ -14,6 +14,7 @@
 #include "modes/lights/LightsTab.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
+#include "support/ThreadWakeups.h"
 #include "timeline/TrackEditingSurface.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,7 @@ std::vector<TimerProbe> allProbes()
         { "Create page-flip poll",    [] (MainComponent& m) { return page<CreateTab> (m, create).getLaunchpadTab().isPollingPageFlip(); } },
         { "Play helper",              [] (MainComponent& m) { return page<PlayTab> (m, play).getLaunchpadTab().getHelper().isTicking(); } },
         { "Play light player",        [] (MainComponent& m) { return page<PlayTab> (m, play).getLaunchpadTab().getLightPlayer().isTimerRunning(); } },
+        { "Tooltip window",           [] (MainComponent& m) { return m.getTooltips().isWatching(); } },
     };
 
     for (int p = sample; p <= play; ++p)
@@ -265,5 +267,73 @@ TEST_F (IdleTimersTest, TheLightsFollowerWakesOnlyForTheShownPagesPlayback)
     follower.timerCallback();
     EXPECT_FALSE (follower.isFollowing());
     EXPECT_FALSE (follower.isTimerRunning());
+}
+TEST_F (IdleTimersTest, TheTooltipWindowComesWithTheMouseAndGoesWhenItRests)
+{
+    auto& tooltips = main->getTooltips();
+    ASSERT_EQ (tooltips.getWindow(), nullptr);
+
+    // The mouse moving over the window brings the tooltip window, which polls it.
+    tooltips.mouseActivity();
+    ASSERT_NE (tooltips.getWindow(), nullptr);
+    EXPECT_TRUE (tooltips.isWatching());
+
+    // While a tip shows it stays, however long the mouse rests.
+    tooltips.getWindow()->setVisible (true);
+    tooltips.timerCallback();
+    tooltips.timerCallback();
+    ASSERT_NE (tooltips.getWindow(), nullptr);
+
+    // Once nothing shows and the mouse rests, it goes and nothing polls any more.
+    tooltips.getWindow()->setVisible (false);
+    tooltips.timerCallback();
+    EXPECT_EQ (tooltips.getWindow(), nullptr);
+    EXPECT_FALSE (tooltips.isWatching());
+    EXPECT_EQ (runningTimers (*main), juce::StringArray());
+}
+//==============================================================================
+/** A real window on the X server: once painted and left alone, the framework's timers sleep
+    (the window's frame timer, the desktop's mouse poll that a text editor brings) and wake again
+    for a repaint or a frame listener. */
+TEST (IdleWindowTimers, AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    struct Counting : public juce::Component
+    {
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); ++paints; }
+        int paints = 0;
+    };
+
+    Counting window;
+    juce::TextEditor editor;   // its global mouse listener starts the desktop's mouse poll
+    window.addAndMakeVisible (editor);
+    editor.setBounds (10, 10, 100, 24);
+    window.setBounds (100, 100, 300, 200);
+    window.addToDesktop (0);
+    window.setVisible (true);
+    ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 3000));
+
+    // The last paint's buffer is let go after three seconds; from then on nothing should tick.
+    pumpMessages (3600);
+    const auto before = threadWakeups ("JUCE Timer");
+    ASSERT_GE (before, 0);
+    pumpMessages (500);
+    // At 100 frames a second the timer thread wakes 50 times or more; resting it wakes about
+    // five times (its own tenth-second look at the clock).
+    EXPECT_LE (threadWakeups ("JUCE Timer") - before, 15);
+
+    // A frame listener attached to the sleeping window gets frames (its attachment wakes the
+    // timer through the same path as a repaint), and repaints reach the screen.
+    int frames = 0;
+    {
+        juce::VBlankAttachment attachment (&window, [&] { ++frames; });
+        EXPECT_TRUE (pumpUntil ([&] { return frames >= 3; }, 1000));
+    }
+    const auto paintsBefore = window.paints;
+    window.repaint();
+    EXPECT_TRUE (pumpUntil ([&] { return window.paints > paintsBefore; }, 1000));
+    window.removeFromDesktop();
 }
 } // namespace corvane::test
