@@ -60,29 +60,7 @@ if [ -z "$project" ]; then
     "$(find "$ROOT/build/release" -name corvane_make_bench_project -type f -perm -u+x | head -1)" "$project" 546 >/dev/null
 fi
 
-startDisplay() {
-    local n
-    for n in $(seq 91 199); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
-        xvfbPid=$!
-        for _ in $(seq 50); do
-            [ -e "/tmp/.X11-unix/X$n" ] && { export DISPLAY=":$n"; return 0; }
-            kill -0 "$xvfbPid" 2>/dev/null || break
-            sleep 0.1
-        done
-        kill "$xvfbPid" 2>/dev/null || true
-        wait "$xvfbPid" 2>/dev/null || true
-    done
-    echo "no free X display" >&2
-    exit 1
-}
-
-stopDisplay() {
-    kill "$xvfbPid" 2>/dev/null || true
-    wait "$xvfbPid" 2>/dev/null || true
-    xvfbPid=""
-}
+source "$ROOT/bench/xvfb-display.sh"
 
 # kB of a /proc/<pid>/status field.
 statusKb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }

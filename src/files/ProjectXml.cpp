@@ -1,4 +1,5 @@
 #include "files/ProjectXml.h"
+#include "platform/AsciiRuns.h"
 #include "platform/MemoryPages.h"
 
 #include <algorithm>
@@ -39,16 +40,10 @@ namespace
     {
         for (size_t i = 0; i < size;)
         {
-            if (size - i >= 8)
+            if (platform::eightAsciiBytesAt (bytes, size, i))
             {
-                std::uint64_t word;
-                std::memcpy (&word, bytes + i, sizeof (word));
-
-                if ((word & 0x8080808080808080ull) == 0)
-                {
-                    i += 8;
-                    continue;
-                }
+                i += 8;
+                continue;
             }
 
             if ((unsigned char) bytes[i] < 0x80)

@@ -1,4 +1,5 @@
 #include "platform/SafeXml.h"
+#include "platform/AsciiRuns.h"
 #include "platform/FileIo.h"
 
 #include <cctype>
@@ -261,16 +262,10 @@ void Utf8Check::add (const char* bytes, size_t size) noexcept
         }
 
         // Texts are mostly ASCII: eight such bytes at a time.
-        if (size - i >= 8)
+        if (platform::eightAsciiBytesAt (bytes, size, i))
         {
-            std::uint64_t word;
-            std::memcpy (&word, bytes + i, sizeof (word));
-
-            if ((word & 0x8080808080808080ull) == 0)
-            {
-                i += 8;
-                continue;
-            }
+            i += 8;
+            continue;
         }
 
         const auto lead = (unsigned char) bytes[i++];
