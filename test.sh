@@ -13,20 +13,14 @@ mkdir -p "$CORVANE_ROOT/build"
 
 cleanup() {
     [ -n "${jack_pid:-}" ] && kill "$jack_pid" 2>/dev/null || true
-    [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
+    [ -n "${xvfbPid:-}" ] && kill "$xvfbPid" 2>/dev/null || true
 }
 trap cleanup EXIT
 
 # A display for the tests that open windows.
 if [ -z "${DISPLAY:-}" ]; then
-    for n in $(seq 91 140); do
-        [ -e "/tmp/.X11-unix/X$n" ] || [ -e "/tmp/.X$n-lock" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp > /dev/null 2>&1 &
-        xvfb_pid=$!
-        export DISPLAY=":$n"
-        break
-    done
-    for _ in $(seq 1 50); do [ -e "/tmp/.X11-unix/X${DISPLAY#:}" ] && break; sleep 0.1; done
+    source "$CORVANE_ROOT/tools/xvfb-display.sh"
+    startDisplay || echo "No X display could be started; the tests that open windows will be skipped"
 fi
 
 # A JACK server on its dummy driver: the real audio device for the end-to-end tests.

@@ -60,7 +60,7 @@ if [ -z "$project" ]; then
     "$(find "$ROOT/build/release" -name corvane_make_bench_project -type f -perm -u+x | head -1)" "$project" 546 >/dev/null
 fi
 
-source "$ROOT/bench/xvfb-display.sh"
+source "$ROOT/tools/xvfb-display.sh"
 
 # kB of a /proc/<pid>/status field.
 statusKb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
