@@ -39,27 +39,8 @@ for tool in Xvfb xdotool; do
     command -v "$tool" >/dev/null || { echo "$tool is missing (apt-get install xvfb xdotool)" >&2; exit 2; }
 done
 
-work="$(mktemp -d /tmp/corvane-idle-cpu.XXXXXX)"
-xvfbPid=""
-appPid=""
-
-cleanup() {
-    [ -n "$appPid" ] && kill "$appPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ ${#apps[@]} -eq 0 ] || [ -z "$project" ]; then
-    source "$ROOT/tools/common.sh"
-    targets=()
-    [ ${#apps[@]} -eq 0 ] && targets+=(Corvane)
-    [ -z "$project" ] && targets+=(corvane_make_bench_project)
-    for target in "${targets[@]}"; do
-        corvane_build "$ROOT/build/release" "$target" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_APP=ON >&2
-    done
-fi
+source "$ROOT/bench/whole-process.sh"
+benchPrepare idle-cpu
 
 if [ ${#apps[@]} -eq 0 ]; then
     apps+=("$ROOT/build/release/bin/Corvane")
@@ -78,7 +59,6 @@ ticksPerSecond="$(getconf CLK_TCK)"
 modeX() { echo $(( (1920 - (5 * 84 + 4 * 66)) / 2 + $1 * (84 + 66) + 42 )); }
 modeY=$(( 1080 - 42 ))
 
-source "$ROOT/tools/xvfb-display.sh"
 
 # cpuTicks <pid>: utime + stime of the whole process (every thread), in clock ticks.
 cpuTicks() {

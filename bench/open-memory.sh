@@ -31,27 +31,8 @@ done
 
 command -v Xvfb >/dev/null || { echo "Xvfb is missing (apt-get install xvfb)" >&2; exit 2; }
 
-work="$(mktemp -d /tmp/corvane-open-memory.XXXXXX)"
-xvfbPid=""
-appPid=""
-
-cleanup() {
-    [ -n "$appPid" ] && kill "$appPid" 2>/dev/null || true
-    [ -n "$xvfbPid" ] && kill "$xvfbPid" 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-if [ ${#apps[@]} -eq 0 ] || [ -z "$project" ]; then
-    source "$ROOT/tools/common.sh"
-    targets=()
-    [ ${#apps[@]} -eq 0 ] && targets+=(Corvane)
-    [ -z "$project" ] && targets+=(corvane_make_bench_project)
-    for target in "${targets[@]}"; do
-        corvane_build "$ROOT/build/release" "$target" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_APP=ON >&2
-    done
-fi
+source "$ROOT/bench/whole-process.sh"
+benchPrepare open-memory
 
 [ ${#apps[@]} -eq 0 ] && apps+=("$ROOT/build/release/bin/Corvane")
 
@@ -60,7 +41,6 @@ if [ -z "$project" ]; then
     "$(find "$ROOT/build/release" -name corvane_make_bench_project -type f -perm -u+x | head -1)" "$project" 546 >/dev/null
 fi
 
-source "$ROOT/tools/xvfb-display.sh"
 
 # kB of a /proc/<pid>/status field.
 statusKb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
