@@ -35,11 +35,39 @@ if command -v jackd > /dev/null; then
     fi
 fi
 
+# Numbers of the failed tests whose X connection the server dropped: they died writing into it
+# (SIGPIPE with the X library on the stack) or the X library reported the connection broken.
+lost_display_tests() {
+    local dir="$1" log="$2" number
+    [ -f "$dir/Testing/Temporary/LastTestsFailed.log" ] || return 0
+    while IFS=: read -r number _; do
+        awk -v n="$number" '
+            $0 ~ "Test +#" n ":" { inside = 1; broken = 0; next }
+            inside && (/^ *Start +[0-9]+:/ || /^ *[0-9]+\/[0-9]+ Test +#/) { inside = 0 }
+            inside && /^SIGPIPE: a write into a closed pipe/ { broken = 1 }
+            inside && ((broken && /lib(xcb|X11)\.so/) || /XIO: +fatal IO error/ || /X connection to .* broken/) { found = 1 }
+            END { exit found ? 0 : 1 }' "$log" && echo "$number"
+    done < "$dir/Testing/Temporary/LastTestsFailed.log"
+}
+
 run_suite() {
     local dir="$1"
     shift
     corvane_build "$dir" corvane_tests "$@"
-    ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 -j"${CORVANE_JOBS:-$(nproc)}"
+    local log="$dir/ctest-output.log" status
+    ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 -j"${CORVANE_JOBS:-$(nproc)}" \
+        2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+    [ "$status" -eq 0 ] && return 0
+
+    # A test whose display connection was dropped under it says nothing about our code: run those
+    # once more, alone, and name them. Any other failure fails the suite as it stands.
+    local lost failed
+    lost=$(lost_display_tests "$dir" "$log" | paste -sd, -)
+    failed=$(wc -l < "$dir/Testing/Temporary/LastTestsFailed.log")
+    [ -n "$lost" ] && [ "$(echo "$lost" | tr ',' '\n' | wc -l)" -eq "$failed" ] || return 1
+    echo "The X server dropped the connection of test(s) $lost; running them again"
+    ctest --test-dir "$dir" --output-on-failure --timeout 300 -I "0,0,0,$lost"
 }
 
 status=0

@@ -5,7 +5,9 @@ startDisplay() {
     local n
     for n in $(seq 91 199); do
         [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp >/dev/null 2>&1 &
+        # -noreset: by default the server resets whenever its last client leaves and drops every
+        # connection it holds at that moment, among them one a starting test has just opened.
+        Xvfb ":$n" -screen 0 1920x1080x24 -nolisten tcp -noreset >/dev/null 2>&1 &
         xvfbPid=$!
         for _ in $(seq 50); do
             # Another start may have taken the same number a moment before: its socket appears
