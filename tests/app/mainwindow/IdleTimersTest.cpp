@@ -291,6 +291,47 @@ TEST_F (IdleTimersTest, TheTooltipWindowComesWithTheMouseAndGoesWhenItRests)
     EXPECT_FALSE (tooltips.isWatching());
     EXPECT_EQ (runningTimers (*main), juce::StringArray());
 }
+
+TEST_F (IdleTimersTest, AShownTipOfTheWindowLetsTheTooltipPollSleepUntilTheMouseActs)
+{
+    auto& tooltips = main->getTooltips();
+    juce::Component* under = main->getPage (lights);
+    tooltips.componentUnderMouse = [&under] { return under; };
+
+    tooltips.mouseActivity();
+    tooltips.getWindow()->setVisible (true);
+
+    // The first check sees the tip come; at the next, with nothing changed, the poll sleeps.
+    tooltips.timerCallback();
+    EXPECT_FALSE (tooltips.isTipPollResting());
+    tooltips.timerCallback();
+    EXPECT_TRUE (tooltips.isTipPollResting());
+    EXPECT_TRUE (tooltips.isWatching()) << "the slower check stands in";
+
+    // Any mouse event over the window wakes it: a click must still dismiss the tip.
+    tooltips.mouseActivity();
+    EXPECT_FALSE (tooltips.isTipPollResting());
+
+    // Another component under the resting mouse (a page changed by a key) wakes it at the next check.
+    tooltips.timerCallback();
+    EXPECT_TRUE (tooltips.isTipPollResting());
+    under = main->getPage (create);
+    tooltips.timerCallback();
+    EXPECT_FALSE (tooltips.isTipPollResting());
+
+    // A tip of another window (a dialog's) keeps the framework's poll: clicks there never reach us.
+    juce::Component dialog;
+    under = &dialog;
+    for (int i = 0; i < 3; ++i)
+        tooltips.timerCallback();
+    EXPECT_FALSE (tooltips.isTipPollResting());
+
+    // Once the tip goes and the mouse rests, the tooltip window goes as before.
+    tooltips.getWindow()->setVisible (false);
+    tooltips.timerCallback();
+    EXPECT_EQ (tooltips.getWindow(), nullptr);
+    EXPECT_FALSE (tooltips.isWatching());
+}
 //==============================================================================
 /** A real window on the X server: once painted and left alone, the framework's timers sleep
     (the window's frame timer, the desktop's mouse poll that a text editor brings) and wake again
