@@ -51,6 +51,8 @@ public:
     void loadRecentProjects();
     void saveRecentProjects();
     void addRecentProject (const juce::File& file);
+    /** addRecentProject and setRecentProjectTitle in one write of the settings file. */
+    void addRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist);
 
     void loadRecentProjectTitles();
     void saveRecentProjectTitles();
@@ -68,6 +70,13 @@ public:
 
     juce::Array<juce::File> recentProjects;
     std::map<juce::String, RecentProject> recentProjectTitles;
+
+private:
+    void putFirstInRecentProjects (const juce::File& file);
+    bool putRecentProjectTitle (const juce::String& path, const juce::String& name, const juce::String& artist);
+    void storeRecentProjects();
+    void storeRecentProjectTitles();
+    void saveSettings();
 
     JUCE_DECLARE_NON_COPYABLE (AppSettings)
 };

@@ -176,6 +176,54 @@ TEST_F (AppSettingsTest, TitlesAreWrittenForListedPathsInListOrder)
     EXPECT_EQ (getRecentProjectTitle (a), "Song A");
 }
 
+// Opening a project records it and its title in one write; the file must hold what the two
+// separate steps leave, at once, including for a project already listed and a full list.
+TEST_F (AppSettingsTest, AnOpenedProjectAndItsTitleAreWrittenTogether)
+{
+    juce::Array<juce::File> projects;
+    for (int i = 0; i < AppSettings::maxRecentProjects; ++i)
+        projects.add (makeProject ("p" + juce::String (i) + ".corvproj"));
+    const auto extra = makeProject ("extra.corvproj");
+
+    struct Stored
+    {
+        juce::String list, titles;
+    };
+
+    auto storedAfter = [&] (const juce::File& opened, bool together)
+    {
+        settingsFile().deleteFile();
+        AppSettings settings;
+        for (auto& p : projects)
+            settings.addRecentProject (p, "Song " + p.getFileNameWithoutExtension(), {});
+
+        if (together)
+        {
+            settings.addRecentProject (opened, "Opened", "Someone");
+        }
+        else
+        {
+            settings.addRecentProject (opened);
+            settings.setRecentProjectTitle (opened.getFullPathName(), "Opened", "Someone");
+        }
+        return Stored { storedValue ("recentProjects"), storedValue ("recentProjectTitles") };
+    };
+
+    for (const auto& opened : { projects[3], extra })
+    {
+        const auto apart = storedAfter (opened, false);
+        const auto together = storedAfter (opened, true);
+        EXPECT_EQ (together.list, apart.list) << opened.getFileName();
+        EXPECT_EQ (together.titles, apart.titles) << opened.getFileName();
+        EXPECT_TRUE (together.list.startsWith (opened.getFullPathName())) << opened.getFileName();
+        EXPECT_TRUE (together.titles.contains ("\"Opened\"")) << opened.getFileName();
+    }
+
+    AppSettings reopened;
+    ASSERT_EQ (reopened.recentProjects.size(), AppSettings::maxRecentProjects);
+    EXPECT_EQ (reopened.getRecentProjects()[0].artist, "Someone");
+}
+
 TEST_F (AppSettingsTest, MissingTitlesAreReadFromTheProjectsOnceAndWrittenBack)
 {
     auto a = makeProject ("a.corvproj", "Stored", "S");

@@ -307,8 +307,7 @@ void AppController::loadIntoNewProject (const juce::String& path, bool updateFor
 
     if (result == loadResult::loaded)
     {
-        settings.addRecentProject (file);
-        settings.setRecentProjectTitle (file.getFullPathName(), project->songName, project->songArtist);
+        settings.addRecentProject (file, project->songName, project->songArtist);
         // A fresh load is already at its saved position; loadProject leaves it unsaved only when
         // the rewrite after an upgrade failed, and that must still ask to be saved.
         setPendingProject (std::move (project));
