@@ -281,12 +281,17 @@ void AppSettings::addRecentProject (const juce::File& file)
 
 void AppSettings::addRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist)
 {
+    recordRecentProject (file, name, artist);
+    // One write (and one sync to the disk) for both.
+    saveSettings();
+}
+
+void AppSettings::recordRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist)
+{
     putFirstInRecentProjects (file);
     putRecentProjectTitle (file.getFullPathName(), name, artist);
     storeRecentProjects();
     storeRecentProjectTitles();
-    // One write (and one sync to the disk) for both.
-    saveSettings();
 }
 
 void AppSettings::loadRecentProjectTitles()

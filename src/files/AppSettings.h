@@ -53,6 +53,10 @@ public:
     void addRecentProject (const juce::File& file);
     /** addRecentProject and setRecentProjectTitle in one write of the settings file. */
     void addRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist);
+    /** The same change without the write: saveSettings() or the store's end writes it. */
+    void recordRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist);
+    /** Writes the settings file when anything in it changed. */
+    void saveSettings();
 
     void loadRecentProjectTitles();
     void saveRecentProjectTitles();
@@ -76,7 +80,6 @@ private:
     bool putRecentProjectTitle (const juce::String& path, const juce::String& name, const juce::String& artist);
     void storeRecentProjects();
     void storeRecentProjectTitles();
-    void saveSettings();
 
     JUCE_DECLARE_NON_COPYABLE (AppSettings)
 };

@@ -224,6 +224,28 @@ TEST_F (AppSettingsTest, AnOpenedProjectAndItsTitleAreWrittenTogether)
     EXPECT_EQ (reopened.getRecentProjects()[0].artist, "Someone");
 }
 
+// At an open the change is recorded at once and written a little later; a store that closes
+// first still writes it.
+TEST_F (AppSettingsTest, ARecordedProjectIsWrittenLaterOrWhenTheStoreCloses)
+{
+    const auto a = makeProject ("a.corvproj"), b = makeProject ("b.corvproj");
+    {
+        AppSettings settings;
+        settings.recordRecentProject (a, "Song A", {});
+        EXPECT_EQ (settings.recentProjects.getFirst(), a);
+        EXPECT_FALSE (settingsFile().existsAsFile());
+        settings.saveSettings();
+        EXPECT_EQ (storedValue ("recentProjects"), a.getFullPathName());
+
+        settings.recordRecentProject (b, "Song B", {});
+        EXPECT_EQ (storedValue ("recentProjects"), a.getFullPathName());
+    }
+
+    AppSettings reopened;
+    EXPECT_EQ (reopened.recentProjects, (juce::Array<juce::File> { b, a }));
+    EXPECT_EQ (reopened.getRecentProjects()[0].name, "Song B");
+}
+
 TEST_F (AppSettingsTest, MissingTitlesAreReadFromTheProjectsOnceAndWrittenBack)
 {
     auto a = makeProject ("a.corvproj", "Stored", "S");
