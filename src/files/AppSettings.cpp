@@ -240,7 +240,7 @@ void AppSettings::loadRecentProjects()
                 recentProjects.add (juce::File (path));
 }
 
-void AppSettings::saveRecentProjects()
+void AppSettings::storeRecentProjects()
 {
     if (auto* settings = getUserSettings())
     {
@@ -249,19 +249,49 @@ void AppSettings::saveRecentProjects()
             paths.add (file.getFullPathName());
 
         settings->setValue (recentProjectsKey, joinRecentProjectPaths (paths));
-        settings->saveIfNeeded();
     }
 }
 
-void AppSettings::addRecentProject (const juce::File& file)
+void AppSettings::saveRecentProjects()
+{
+    storeRecentProjects();
+    saveSettings();
+}
+
+void AppSettings::saveSettings()
+{
+    if (auto* settings = getUserSettings())
+        settings->saveIfNeeded();
+}
+
+void AppSettings::putFirstInRecentProjects (const juce::File& file)
 {
     recentProjects.removeAllInstancesOf (file);
     recentProjects.insert (0, file);
 
     while (recentProjects.size() > maxRecentProjects)
         recentProjects.removeLast();
+}
 
+void AppSettings::addRecentProject (const juce::File& file)
+{
+    putFirstInRecentProjects (file);
     saveRecentProjects();
+}
+
+void AppSettings::addRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist)
+{
+    recordRecentProject (file, name, artist);
+    // One write (and one sync to the disk) for both.
+    saveSettings();
+}
+
+void AppSettings::recordRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist)
+{
+    putFirstInRecentProjects (file);
+    putRecentProjectTitle (file.getFullPathName(), name, artist);
+    storeRecentProjects();
+    storeRecentProjectTitles();
 }
 
 void AppSettings::loadRecentProjectTitles()
@@ -288,7 +318,7 @@ void AppSettings::loadRecentProjectTitles()
     }
 }
 
-void AppSettings::saveRecentProjectTitles()
+void AppSettings::storeRecentProjectTitles()
 {
     auto* settings = getUserSettings();
     if (settings == nullptr)
@@ -309,17 +339,29 @@ void AppSettings::saveRecentProjectTitles()
     }
 
     settings->setValue (recentProjectTitlesKey, juce::JSON::toString (juce::var (object.release())));
-    settings->saveIfNeeded();
+}
+
+void AppSettings::saveRecentProjectTitles()
+{
+    storeRecentProjectTitles();
+    saveSettings();
+}
+
+bool AppSettings::putRecentProjectTitle (const juce::String& path, const juce::String& name,
+                                         const juce::String& artist)
+{
+    if (! juce::File::isAbsolutePath (path))
+        return false;
+
+    recentProjectTitles[path] = { juce::File (path), name, artist };
+    return true;
 }
 
 void AppSettings::setRecentProjectTitle (const juce::String& path, const juce::String& name,
                                          const juce::String& artist)
 {
-    if (! juce::File::isAbsolutePath (path))
-        return;
-
-    recentProjectTitles[path] = { juce::File (path), name, artist };
-    saveRecentProjectTitles();
+    if (putRecentProjectTitle (path, name, artist))
+        saveRecentProjectTitles();
 }
 
 std::vector<RecentProject> AppSettings::getRecentProjects()

@@ -51,6 +51,12 @@ public:
     void loadRecentProjects();
     void saveRecentProjects();
     void addRecentProject (const juce::File& file);
+    /** addRecentProject and setRecentProjectTitle in one write of the settings file. */
+    void addRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist);
+    /** The same change without the write: saveSettings() or the store's end writes it. */
+    void recordRecentProject (const juce::File& file, const juce::String& name, const juce::String& artist);
+    /** Writes the settings file when anything in it changed. */
+    void saveSettings();
 
     void loadRecentProjectTitles();
     void saveRecentProjectTitles();
@@ -68,6 +74,12 @@ public:
 
     juce::Array<juce::File> recentProjects;
     std::map<juce::String, RecentProject> recentProjectTitles;
+
+private:
+    void putFirstInRecentProjects (const juce::File& file);
+    bool putRecentProjectTitle (const juce::String& path, const juce::String& name, const juce::String& artist);
+    void storeRecentProjects();
+    void storeRecentProjectTitles();
 
     JUCE_DECLARE_NON_COPYABLE (AppSettings)
 };

@@ -176,6 +176,76 @@ TEST_F (AppSettingsTest, TitlesAreWrittenForListedPathsInListOrder)
     EXPECT_EQ (getRecentProjectTitle (a), "Song A");
 }
 
+// Opening a project records it and its title in one write; the file must hold what the two
+// separate steps leave, at once, including for a project already listed and a full list.
+TEST_F (AppSettingsTest, AnOpenedProjectAndItsTitleAreWrittenTogether)
+{
+    juce::Array<juce::File> projects;
+    for (int i = 0; i < AppSettings::maxRecentProjects; ++i)
+        projects.add (makeProject ("p" + juce::String (i) + ".corvproj"));
+    const auto extra = makeProject ("extra.corvproj");
+
+    struct Stored
+    {
+        juce::String list, titles;
+    };
+
+    auto storedAfter = [&] (const juce::File& opened, bool together)
+    {
+        settingsFile().deleteFile();
+        AppSettings settings;
+        for (auto& p : projects)
+            settings.addRecentProject (p, "Song " + p.getFileNameWithoutExtension(), {});
+
+        if (together)
+        {
+            settings.addRecentProject (opened, "Opened", "Someone");
+        }
+        else
+        {
+            settings.addRecentProject (opened);
+            settings.setRecentProjectTitle (opened.getFullPathName(), "Opened", "Someone");
+        }
+        return Stored { storedValue ("recentProjects"), storedValue ("recentProjectTitles") };
+    };
+
+    for (const auto& opened : { projects[3], extra })
+    {
+        const auto apart = storedAfter (opened, false);
+        const auto together = storedAfter (opened, true);
+        EXPECT_EQ (together.list, apart.list) << opened.getFileName();
+        EXPECT_EQ (together.titles, apart.titles) << opened.getFileName();
+        EXPECT_TRUE (together.list.startsWith (opened.getFullPathName())) << opened.getFileName();
+        EXPECT_TRUE (together.titles.contains ("\"Opened\"")) << opened.getFileName();
+    }
+
+    AppSettings reopened;
+    ASSERT_EQ (reopened.recentProjects.size(), AppSettings::maxRecentProjects);
+    EXPECT_EQ (reopened.getRecentProjects()[0].artist, "Someone");
+}
+
+// At an open the change is recorded at once and written a little later; a store that closes
+// first still writes it.
+TEST_F (AppSettingsTest, ARecordedProjectIsWrittenLaterOrWhenTheStoreCloses)
+{
+    const auto a = makeProject ("a.corvproj"), b = makeProject ("b.corvproj");
+    {
+        AppSettings settings;
+        settings.recordRecentProject (a, "Song A", {});
+        EXPECT_EQ (settings.recentProjects.getFirst(), a);
+        EXPECT_FALSE (settingsFile().existsAsFile());
+        settings.saveSettings();
+        EXPECT_EQ (storedValue ("recentProjects"), a.getFullPathName());
+
+        settings.recordRecentProject (b, "Song B", {});
+        EXPECT_EQ (storedValue ("recentProjects"), a.getFullPathName());
+    }
+
+    AppSettings reopened;
+    EXPECT_EQ (reopened.recentProjects, (juce::Array<juce::File> { b, a }));
+    EXPECT_EQ (reopened.getRecentProjects()[0].name, "Song B");
+}
+
 TEST_F (AppSettingsTest, MissingTitlesAreReadFromTheProjectsOnceAndWrittenBack)
 {
     auto a = makeProject ("a.corvproj", "Stored", "S");

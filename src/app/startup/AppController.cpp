@@ -307,11 +307,13 @@ void AppController::loadIntoNewProject (const juce::String& path, bool updateFor
 
     if (result == loadResult::loaded)
     {
-        settings.addRecentProject (file);
-        settings.setRecentProjectTitle (file.getFullPathName(), project->songName, project->songArtist);
+        settings.recordRecentProject (file, project->songName, project->songArtist);
         // A fresh load is already at its saved position; loadProject leaves it unsaved only when
         // the rewrite after an upgrade failed, and that must still ask to be saved.
         setPendingProject (std::move (project));
+        // The settings file (written and synced to the disk) follows the window in a message of
+        // its own; should this controller end first, the store writes it as it closes.
+        juce::MessageManager::callAsync (guarded (this, [] (AppController& self) { self.settings.saveSettings(); }));
         return;
     }
 

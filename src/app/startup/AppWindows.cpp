@@ -148,8 +148,14 @@ private:
 
 namespace
 {
+    // Each window is built off the desktop and put there once it is complete: a change of the
+    // title bar, resizability or buttons of a window already on the desktop recreates its X
+    // window, each time with round trips to the server.
     void showWithHints (juce::ResizableWindow& window, bool maximised, WindowMapWatch& watch)
     {
+        if (! window.isOnDesktop())
+            window.addToDesktop();
+
         writeHints (window, maximised);
         window.setVisible (true);
         watch.start();
@@ -199,7 +205,7 @@ void UIScaledContent::resized()
 
 //==============================================================================
 MainWindow::MainWindow (const juce::String& title, ProjectContext& project)
-    : DocumentWindow (title, windowBackground(), DocumentWindow::allButtons)
+    : DocumentWindow (title, windowBackground(), DocumentWindow::allButtons, false)
 {
     auto component = std::make_unique<MainComponent> (project);
     mainComponent = component.get();
@@ -261,7 +267,7 @@ void MainWindow::closeButtonPressed()
 
 //==============================================================================
 EntryWindow::EntryWindow (const juce::String& title, bool showIntro)
-    : DocumentWindow (title, windowBackground(), DocumentWindow::closeButton),
+    : DocumentWindow (title, windowBackground(), DocumentWindow::closeButton, false),
       entryComponent (showIntro)
 {
     setWindowIcon (*this);
@@ -289,7 +295,7 @@ void EntryWindow::closeButtonPressed()
 
 //==============================================================================
 SplashWindow::SplashWindow (const juce::String& title)
-    : DocumentWindow (title, windowBackground(), DocumentWindow::closeButton)
+    : DocumentWindow (title, windowBackground(), DocumentWindow::closeButton, false)
 {
     splash.disableFadeOut();
     splash.setSize (860, 560);

@@ -7,6 +7,9 @@
  #include <X11/Xlib.h>
 #endif
 
+#include <algorithm>
+#include <vector>
+
 namespace corvane
 {
 namespace
@@ -150,6 +153,77 @@ TEST_F (AppWindowsOnScreenTest, AWindowWhoseFirstMapOrSizeWasLostIsShownAgainAtI
         XSync (display, False);
         test::pumpMessages (600);
         EXPECT_FALSE (stateOf (launcher).viewable);
+    }
+
+    XCloseDisplay (display);
+}
+
+// A change of title bar, resizability or buttons on a window already on the desktop makes a new
+// X window, each with round trips to the server (three times over for the project window, during
+// an open). Each window is made once: counted from a second connection, as the server saw it.
+TEST_F (AppWindowsOnScreenTest, EachWindowIsMadeOnceOnTheServer)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    if (platform::hasWindowManager())
+        GTEST_SKIP() << "needs a display without a window manager";   // its frames count too
+
+    auto* display = XOpenDisplay (nullptr);
+    ASSERT_NE (display, nullptr);
+    XSelectInput (display, DefaultRootWindow (display), SubstructureNotifyMask);
+    XSync (display, False);
+
+    // The top-level windows made since the last call, and how many of them are gone again (a
+    // window recreated by the framework is destroyed right after its successor is made).
+    struct Made
+    {
+        std::vector<::Window> created;
+        int destroyed = 0;
+    };
+
+    auto madeOnServer = [&] (juce::Component& window)
+    {
+        // A round trip on the window's own connection: everything it asked for has reached the server.
+        platform::readWindowMapState (window.getPeer()->getNativeHandle());
+        XSync (display, False);
+
+        Made made;
+        while (XPending (display) > 0)
+        {
+            XEvent event;
+            XNextEvent (display, &event);
+            if (event.type == CreateNotify)
+                made.created.push_back (event.xcreatewindow.window);
+            else if (event.type == DestroyNotify
+                     && std::find (made.created.begin(), made.created.end(), event.xdestroywindow.window) != made.created.end())
+                ++made.destroyed;
+        }
+        return made;
+    };
+
+    auto check = [&] (juce::Component& window, const char* name)
+    {
+        ASSERT_NE (window.getPeer(), nullptr) << name;
+        const auto handle = (::Window) reinterpret_cast<std::uintptr_t> (window.getPeer()->getNativeHandle());
+        const auto made = madeOnServer (window);
+        EXPECT_EQ (made.created, std::vector<::Window> { handle }) << name;
+        EXPECT_EQ (made.destroyed, 0) << name;
+    };
+
+    {
+        ProjectContext project;
+        MainWindow window ("Corvane", project);
+        check (window, "project window");
+        EXPECT_TRUE (window.isFullScreen());
+        EXPECT_TRUE (window.isUsingNativeTitleBar());
+        EXPECT_TRUE (window.isResizable());
+    }
+    {
+        EntryWindow launcher ("Corvane", false);
+        check (launcher, "launcher");
+    }
+    {
+        SplashWindow splash ("Corvane");
+        check (splash, "splash");
     }
 
     XCloseDisplay (display);
