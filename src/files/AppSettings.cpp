@@ -414,8 +414,7 @@ bool AppSettings::saveProjectAs (ProjectContext& project, juce::File target)
     if (saveProject (project) != saveResult::saved)
         return false;
 
-    addRecentProject (target);
-    setRecentProjectTitle (target.getFullPathName(), project.songName, project.songArtist);
+    addRecentProject (target, project.songName, project.songArtist);
     return true;
 }
 
