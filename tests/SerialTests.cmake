@@ -9,3 +9,5 @@ set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAs
 set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBrowser"
                      "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage"
                      "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses" PROPERTIES RUN_SERIAL TRUE)
+# Counts every window the server makes: another test's windows would count too.
+set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)

@@ -6,6 +6,7 @@
 #include <cctype>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <unordered_set>
 #include <vector>
 
@@ -320,30 +321,17 @@ namespace
             auto input = juce::CharPointer_UTF8 (at (i));
             ++input; // '&'
 
-            if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("amp;"), 4) == 0)
+            struct Named { const char* name; int length; char character; };
+            static constexpr Named named[] { { "amp;", 4, '&' }, { "quot;", 5, '"' }, { "apos;", 5, '\'' },
+                                             { "lt;", 3, '<' }, { "gt;", 3, '>' } };
+            const auto* match = std::find_if (std::begin (named), std::end (named), [&] (const Named& n) {
+                return input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII (n.name), n.length) == 0;
+            });
+
+            if (match != std::end (named))
             {
-                input += 4;
-                result += '&';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("quot;"), 5) == 0)
-            {
-                input += 5;
-                result += '"';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("apos;"), 5) == 0)
-            {
-                input += 5;
-                result += '\'';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("lt;"), 3) == 0)
-            {
-                input += 3;
-                result += '<';
-            }
-            else if (input.compareIgnoreCaseUpTo (juce::CharPointer_ASCII ("gt;"), 3) == 0)
-            {
-                input += 3;
-                result += '>';
+                input += match->length;
+                result += match->character;
             }
             else if (*input == '#')
             {
