@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace corvane
 {
@@ -149,10 +150,8 @@ std::uint64_t LightEffectPlayer::play (BakedLightEffectPtr baked, int mode, doub
     else
         sendChangedLights();
 
-    if (! instances.empty())
-        startTimer (timerPeriodMs);
-
     noteLightsSent();
+    scheduleNextTick();
     return id;
 }
 
@@ -187,12 +186,12 @@ void LightEffectPlayer::stop (std::uint64_t instanceId)
     sendChangedLights();
 
     if (instances.empty())
-    {
-        stopTimer();
         paused = false;
-    }
 
     noteLightsSent();
+
+    if (isTimerRunning())
+        scheduleNextTick();
 }
 
 void LightEffectPlayer::stopAll()
@@ -248,8 +247,8 @@ void LightEffectPlayer::resume()
         instance.startTime += heldFor;
 
     paused = false;
-    startTimer (timerPeriodMs);
     noteLightsSent();
+    scheduleNextTick();
 }
 
 void LightEffectPlayer::setSpeed (double newSpeed)
@@ -267,6 +266,10 @@ void LightEffectPlayer::setSpeed (double newSpeed)
     }
 
     speed = newSpeed;
+
+    // Frames now end at other moments.
+    if (isTimerRunning())
+        scheduleNextTick();
 }
 
 //==============================================================================
@@ -327,10 +330,52 @@ void LightEffectPlayer::timerCallback()
         stopTimer();
         noteLightsSent();
     }
-    else if (now() - lastSendTime >= lightsSentIntervalMs)
+    else if (now() - lastSendTime >= lightsSentIntervalMs && progressReportsWanted())
     {
         noteLightsSent();
     }
+
+    scheduleNextTick();
+}
+
+bool LightEffectPlayer::progressReportsWanted() const
+{
+    return onLightsSent != nullptr && (wantsProgressReports == nullptr || wantsProgressReports());
+}
+
+void LightEffectPlayer::scheduleNextTick()
+{
+    if (instances.empty() || paused || frozen)
+    {
+        stopTimer();
+        return;
+    }
+
+    // The clock moment each instance reaches the end of its frame, or its own end.
+    double due = std::numeric_limits<double>::infinity();
+
+    for (const auto& instance : instances)
+    {
+        const auto& frames = instance.baked->frames;
+        double next = instance.baked->length;
+
+        if (instance.frameIndex < frames.size())
+            next = std::min (next, frames[(size_t) instance.frameIndex].end);
+
+        due = std::min (due, instance.startTime + (next - instance.startOffset) * 1000.0 / speed);
+    }
+
+    if (progressReportsWanted())
+        due = std::min (due, lastSendTime + lightsSentIntervalMs);
+
+    const double t = now();
+    const double wait = due - t;
+
+    // Rounded up, so the tick never comes before its frame; a tick that still comes early (the
+    // timer counts whole ms) finds nothing due and waits the remainder.
+    const int waitMs = wait < (double) longestWaitMs ? juce::jmax (1, (int) std::ceil (wait)) : longestWaitMs;
+    nextTickTime = t + waitMs;
+    startTimer (waitMs);
 }
 
 //==============================================================================

@@ -41,17 +41,19 @@ struct LightInstance
     bool hasClearedCells = false;
 };
 
-/** Plays baked light effects on the pads of a LaunchpadController. Any number run at once; every
-    2 ms each is moved to the frame its clock reached, all are composed with their blend modes and
-    only the pads whose light changed are handed to the controller. Message thread only.
+/** Plays baked light effects on the pads of a LaunchpadController. Any number run at once; when
+    a frame of one ends each is moved to the frame its clock reached, all are composed with their
+    blend modes and only the pads whose light changed are handed to the controller. The timer is
+    set for the next frame end, instance end or progress report, so a steady picture wakes nothing.
+    Message thread only.
 
     The clock is platform::getMillisecondCounterHiRes(), so tests replace it and call
     timerCallback() by hand. */
 class LightEffectPlayer : private juce::Timer
 {
 public:
-    static constexpr int timerPeriodMs = 2;
     static constexpr double lightsSentIntervalMs = 16.0;
+    static constexpr int longestWaitMs = 1000;
 
     explicit LightEffectPlayer (LaunchpadController& controllerToLight);
     ~LightEffectPlayer() override;
@@ -91,14 +93,18 @@ public:
     void sendAllLights();
 
     using juce::Timer::isTimerRunning;
+    using juce::Timer::getTimerInterval;
 
-    /** One tick: called by the timer every 2 ms while instances run. */
+    /** One tick: called by the timer when something is due while instances run. */
     void timerCallback() override;
 
     /** The player's clock in ms: held while paused or showing a still. */
     double getClock() const;
 
     std::function<void()> onLightsSent;
+    /** Whether onLightsSent wants the reports every lightsSentIntervalMs while effects run (the
+        reports of starts, stops and ends are made anyway); unset means it does. */
+    std::function<bool()> wantsProgressReports;
     std::function<void()> onRestarted;
     LaunchpadController* controller = nullptr;
     std::vector<LightInstance> instances; // in start order
@@ -111,6 +117,7 @@ public:
     std::array<LayerCell, FrameLayer::numCells> composed {};
     std::array<LayerCell, FrameLayer::numCells> lastSent {};
     double lastSendTime = 0.0;
+    double nextTickTime = 0.0; // the clock at which the running timer fires
 
 private:
     static double now();
@@ -120,6 +127,9 @@ private:
     void compose();
     void sendChangedLights();
     void noteLightsSent();
+    bool progressReportsWanted() const;
+    /** Sets the timer for the next frame end, instance end or report; stops it when none can come. */
+    void scheduleNextTick();
 
     JUCE_DECLARE_NON_COPYABLE (LightEffectPlayer)
 };

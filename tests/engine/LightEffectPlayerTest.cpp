@@ -3,6 +3,8 @@
 #include "model/LaunchpadController.h"
 #include "model/LightTrack.h"
 #include "platform/Platform.h"
+#include "support/TestSupport.h"
+#include "support/ThreadWakeups.h"
 
 #include <gtest/gtest.h>
 
@@ -392,6 +394,183 @@ TEST_F (LightEffectPlayerTest, SpeedPauseAndStillKeepPositionsContinuous)
     player.stopAll();
     EXPECT_FALSE (player.frozen);
     EXPECT_EQ (player.getFirstInstancePosition(), 0.0);
+}
+
+/** Runs the player as its timer would (a tick whenever the time it was set for comes) beside a
+    reference player ticked every 0.25 ms, on a clock in 0.25 ms steps. */
+class LightEffectPlayerTimingTest : public LightEffectPlayerTest
+{
+protected:
+    /** Returns how many ticks the player had. */
+    int run (double ms)
+    {
+        int ticks = 0;
+        const double end = clockMs + ms;
+
+        while (clockMs < end)
+        {
+            clockMs += 0.25;
+
+            if (reference.isTimerRunning())
+                reference.timerCallback();
+
+            if (player.isTimerRunning() && clockMs >= player.nextTickTime)
+            {
+                player.timerCallback();
+                ++ticks;
+            }
+
+            if (showSameLights())
+                behindSince = -1.0;
+            else if (behindSince < 0.0)
+                behindSince = clockMs;
+
+            if (behindSince >= 0.0)
+                longestBehindMs = std::max (longestBehindMs, clockMs - behindSince + 0.25);
+        }
+
+        return ticks;
+    }
+
+    bool showSameLights() const
+    {
+        for (int y = 0; y <= 9; ++y)
+            for (int x = 0; x <= 9; ++x)
+            {
+                const auto a = controller.getState().getLed (x, y);
+                const auto b = referenceController.getState().getLed (x, y);
+                if (a.lit != b.lit || (a.lit && a.colour != b.colour))
+                    return false;
+            }
+
+        return true;
+    }
+
+    template <typename Step>
+    void onBoth (Step step)
+    {
+        step (player);
+        step (reference);
+    }
+
+    LaunchpadController referenceController { registry };
+    LightEffectPlayer reference { referenceController };
+    double behindSince = -1.0;
+    double longestBehindMs = 0.0;
+};
+
+TEST_F (LightEffectPlayerTimingTest, TicksComeOnlyWhenAFrameEndsOrAReportIsWanted)
+{
+    // Frames end at 0.1, 0.35 and 0.5 s; the instance at 0.6 s: four moments in 600 ms.
+    const auto effect = makeBaked ({ { 0.0, 0.1, { { 1, 1, red } } },
+                                     { 0.1, 0.35, { { 2, 2, red } } },
+                                     { 0.35, 0.5, { { 3, 3, red } } } },
+                                   0.6);
+
+    struct Case { const char* what; bool listening; bool wanted; int minTicks, maxTicks; };
+    const Case cases[] = {
+        { "nobody listens", false, false, 4, 4 },
+        { "the listener wants no progress", true, false, 4, 4 },
+        { "the listener wants progress", true, true, 37, 42 }, // every 16 ms, besides the frames
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        player.onLightsSent = c.listening ? std::function<void()> ([this] { ++lightsSent; }) : nullptr;
+        player.wantsProgressReports = [wanted = c.wanted] { return wanted; };
+        lightsSent = 0;
+
+        onBoth ([&] (LightEffectPlayer& p) { p.play (effect, LightTrack::overlay, 0.0); });
+
+        if (! c.wanted)
+        {
+            EXPECT_EQ (player.getTimerInterval(), 100); // straight to the end of the first frame
+        }
+
+        const int ticks = run (700.0);
+        EXPECT_GE (ticks, c.minTicks);
+        EXPECT_LE (ticks, c.maxTicks);
+        EXPECT_FALSE (player.isTimerRunning());
+        EXPECT_TRUE (player.instances.empty());
+        EXPECT_LE (longestBehindMs, 1.0);
+
+        if (c.listening)
+        {
+            EXPECT_EQ (lightsSent, c.wanted ? 39 : 2); // a report at the start and at the end
+        }
+    }
+}
+
+TEST_F (LightEffectPlayerTimingTest, ShowsWhatATickEveryQuarterMsShowsWithinAMs)
+{
+    const auto a = makeBaked ({ { 0.0, 0.013, { { 1, 1, red } } },
+                                { 0.013, 0.0131, { { 1, 2, red } } }, // shorter than a tick
+                                { 0.0131, 0.2, { { 1, 3, red } } },
+                                { 0.2, 0.21, { { 1, 4, blue } } } },
+                              0.3);
+    const auto b = makeBaked ({ { 0.0, 0.05, { { 2, 2, blue } } },
+                                { 0.05, 0.12, { { 3, 3, blue } } } },
+                              0.12);
+    const auto relative = makeBaked ({ { 0.0, 0.07, {}, { { 0, 0, green } } },
+                                       { 0.07, 0.15, {}, { { 1, 0, green } } } },
+                                     0.15);
+
+    onBoth ([&] (LightEffectPlayer& p) { p.play (a, LightTrack::overlay, 0.0); });
+    run (7.3);
+    onBoth ([&] (LightEffectPlayer& p) { p.play (b, LightTrack::colorAdd, 0.01); });
+    onBoth ([&] (LightEffectPlayer& p) { p.play (relative, LightTrack::overlay, 0.0, { 4, 4, false }); });
+    run (40.0);
+    onBoth ([] (LightEffectPlayer& p) { p.setSpeed (1.7); });   // frames now end sooner
+    run (30.25);
+    onBoth ([] (LightEffectPlayer& p) { p.pause(); });
+    EXPECT_FALSE (player.isTimerRunning());
+    run (500.0);
+    onBoth ([] (LightEffectPlayer& p) { p.resume(); });
+    run (60.0);
+    EXPECT_EQ (player.instances.size(), 1u);
+    onBoth ([] (LightEffectPlayer& p) { p.setSpeed (0.6); });
+    const int ticks = run (400.0);
+    EXPECT_LT (ticks, 60); // a tick every 2 ms would be 200
+    EXPECT_TRUE (player.instances.empty());
+    EXPECT_FALSE (player.isTimerRunning());
+    EXPECT_LE (longestBehindMs, 1.0);
+
+    // A restart comes at a tick, so the next round may start up to a tick late, as before.
+    onBoth ([&] (LightEffectPlayer& p)
+    {
+        p.looping = true;
+        p.play (a, LightTrack::overlay, 0.0);
+    });
+    run (700.0);
+    EXPECT_EQ (restarts, 1);
+    EXPECT_LE (longestBehindMs, 2.0);
+    onBoth ([] (LightEffectPlayer& p) { p.stopAll(); });
+    EXPECT_TRUE (showSameLights());
+}
+
+// On the real clock and timer: a picture that stays for seconds leaves the timer thread asleep,
+// and the next frame still comes when it is due.
+TEST (LightEffectPlayerWakes, ASteadyPictureLeavesTheTimerThreadAsleep)
+{
+    ClipIdRegistry registry;
+    LaunchpadController controller { registry };
+    LightEffectPlayer player { controller };
+    const auto effect = makeBaked ({ { 0.0, 0.3, { { 1, 1, red } } }, { 0.3, 5.0, { { 2, 2, blue } } } }, 5.0);
+
+    player.play (effect, LightTrack::overlay, 0.0);
+    test::pumpMessages (100);
+    const auto before = test::threadWakeups ("JUCE Timer");
+    ASSERT_GE (before, 0);
+
+    test::pumpMessages (600);
+    // A tick every 2 ms woke it 300 times; now the frame change and the thread's own tenth-second
+    // look at the clock.
+    EXPECT_LE (test::threadWakeups ("JUCE Timer") - before, 20);
+    EXPECT_TRUE (player.isTimerRunning());
+    EXPECT_FALSE (controller.getState().getLed (1, 1).lit);
+    EXPECT_EQ (controller.getState().getLed (2, 2).colour, blue);
+    player.stopAll();
 }
 
 } // namespace

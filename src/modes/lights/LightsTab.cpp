@@ -58,6 +58,7 @@ LightsTab::~LightsTab()
     FloatingPanel::getOpenPanelHolder().reset();
 
     lightPlayer.onLightsSent = nullptr;
+    lightPlayer.wantsProgressReports = nullptr;
     lightPlayer.onRestarted = nullptr;
     songFollower.onStarted = nullptr;
     songFollower.onStopped = nullptr;
@@ -143,6 +144,7 @@ void LightsTab::installCallbacks()
     songFollower.onStarted = [this] { controller.followStarted(); };                             // 35
     songFollower.onStopped = [this] { controller.followStopped(); };                             // 36
     lightPlayer.onLightsSent = [this] { controller.onPlayerStateChanged(); };                    // 37
+    lightPlayer.wantsProgressReports = [this] { return controller.isPreviewing(); };  // only a preview's playhead moves with them
     lightPlayer.onRestarted = [this] { controller.onPlayerLooped(); };                           // 38
     painter.onModeChanged = [this] (LaunchpadPainterTab::Mode m) { controller.onPainterModeChanged ((int) m); }; // 39
 }

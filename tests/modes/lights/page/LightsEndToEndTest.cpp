@@ -132,6 +132,12 @@ TEST_F (LightsEndToEndTest, AnEffectPaintedOnTheLaunchpadPlaysOnTheClipsPad)
     play->modeShown();
 
     auto pumpFor = [] (int ms) { juce::MessageManager::getInstance()->runDispatchLoopUntil (ms); };
+    // The player's timer waits for the next frame in real time: as much of it passes as the clock moved.
+    auto advanceClock = [&] (int ms)
+    {
+        clockMs += ms;
+        pumpFor (ms + 20);
+    };
 
     ASSERT_TRUE (pad.press (1, 1));
     deliverPostedMessages();
@@ -139,15 +145,13 @@ TEST_F (LightsEndToEndTest, AnEffectPaintedOnTheLaunchpadPlaysOnTheClipsPad)
     EXPECT_TRUE (isRed (pad.getLedColour (2, 2))) << "frame 1";
     EXPECT_TRUE (isDark (pad.getLedColour (7, 7)));
 
-    clockMs += 250.0;
-    pumpFor (20);
+    advanceClock (250);
     EXPECT_TRUE (isDark (pad.getLedColour (2, 2))) << "frame 2";
     EXPECT_TRUE (isRed (pad.getLedColour (7, 7)));
 
     ASSERT_TRUE (pad.release (1, 1));
     deliverPostedMessages();
-    clockMs += 500.0;
-    pumpFor (20);
+    advanceClock (500);
     EXPECT_TRUE (isDark (pad.getLedColour (7, 7))) << "the effect has ended";
 
     play->modeHidden();
