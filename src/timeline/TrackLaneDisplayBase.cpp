@@ -21,6 +21,15 @@ const juce::Colour marqueeFill = juce::Colours::white.withAlpha ((juce::uint8) 0
 const juce::Colour marqueeOutline = juce::Colours::white.withAlpha ((juce::uint8) 0x66);
 const juce::Colour cursorColour = juce::Colours::white.withAlpha ((juce::uint8) 0x99);
 const juce::Colour previewOutline = juce::Colours::white.withAlpha ((juce::uint8) 0x80);
+
+/** Blends a small picture at whole pixels with full opacity, as drawImageAt does: a fill with the
+    picture as its pattern gives the same pixels without the edge table an image draw builds on
+    every call, which cost most of a frame of narrow clips. Leaves the picture as the fill. */
+void drawPicture (juce::Graphics& g, const juce::Image& image, int x, int y)
+{
+    g.setFillType (juce::FillType (image, juce::AffineTransform::translation ((float) x, (float) y)));
+    g.fillRect (x, y, image.getWidth(), image.getHeight());
+}
 } // namespace
 
 TrackLaneDisplayBase::TrackLaneDisplayBase (TrackBase& t, TrackEditorBase& e, const TrackTabOptions& o)
@@ -430,6 +439,10 @@ void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scro
     const auto colour = track.colour;
     const auto fill = colour.withAlpha ((juce::uint8) 0x59);
 
+    // A repaint of a few columns (hover, playhead) draws only the items that reach them.
+    const auto repainted = g.getClipBounds();
+    const float repaintedLeft = (float) repainted.getX(), repaintedRight = (float) repainted.getRight();
+
     for (juce::int32 i = 0, n = track.getNumItems(); i < n; ++i)
     {
         auto* item = track.getItem (i);
@@ -440,6 +453,10 @@ void TrackLaneDisplayBase::drawItems (juce::Graphics& g, double pps, double scro
         const float xs = layout.xs, xe = layout.xe, r = layout.radius;
         const auto box = layout.box;
         const float w = box.getWidth();
+
+        // The outline reaches at most 2 px past the box, the handles 1 px past xs and xe.
+        if (juce::jmax (xe, box.getRight()) + 4.0f < repaintedLeft || juce::jmin (xs, box.getX()) - 4.0f > repaintedRight)
+            continue;
 
         if (layout.wholePixels)
         {
@@ -555,10 +572,18 @@ void TrackLaneDisplayBase::drawRoundedOutline (juce::Graphics& g, juce::Rectangl
         band (right, y + r + 1, 0, down, false);
     }
 
-    g.drawImageAt (part[0], x - pad, y - pad);
-    g.drawImageAt (part[1], right - r - 1, y - pad);
-    g.drawImageAt (part[2], right - r - 1, bottom - r - 1);
-    g.drawImageAt (part[3], x - pad, bottom - r - 1);
+    const juce::Point<int> at[4] { { x - pad, y - pad }, { right - r - 1, y - pad }, { right - r - 1, bottom - r - 1 },
+                                   { x - pad, bottom - r - 1 } };
+    for (int c = 0; c < 4; ++c)
+    {
+        // The pattern fill blends at full opacity; a see-through outline takes its colour's.
+        if (colour.isOpaque())
+            drawPicture (g, part[c], at[c].x, at[c].y);
+        else
+            g.drawImageAt (part[c], at[c].x, at[c].y);
+    }
+
+    g.setColour (colour);
 }
 
 void TrackLaneDisplayBase::drawEdgeHandles (juce::Graphics& g, float xs, float xe, juce::Colour startColour,
@@ -684,15 +709,17 @@ void TrackLaneDisplayBase::drawHandlePicture (juce::Graphics& g, float x, float 
 
     const auto& picture = found->second;
     const int top = (int) y;
-    g.setOpacity (1.0f);
 
     if (picture.top.isValid())
-        g.drawImageAt (picture.top, left, top);
+        drawPicture (g, picture.top, left, top);
 
     if (picture.columnAlpha.empty())
+    {
+        g.setColour (colour);
         return;
+    }
 
-    g.drawImageAt (picture.bottom, left, top + picture.middleTo);
+    drawPicture (g, picture.bottom, left, top + picture.middleTo);
 
     const int rows = picture.middleTo - picture.middleFrom;
     for (int c = 0; c < pictureWidth;)

@@ -122,6 +122,53 @@ TEST (AudioLaneStrip, PaintsWhatTheSeparateFillsPaint)
     }
 }
 
+// A repaint of a few columns (the hover strip of the trim tool, the playhead) paints there just
+// what the whole lane paints, whichever clips lie near or across the strip's edges.
+TEST (AudioLaneStrip, APaintOfSomeColumnsMatchesTheWholeLane)
+{
+    const struct
+    {
+        const char* name;
+        double zoom, scroll;
+        int tool;
+        // Boxes under 4 px are smoothed shapes, whose edges the clip moves by a level or two.
+        int tolerance = 0;
+    } cases[] = {
+        { "far out, trim tool", 0.12, 0.0, TrackEditorBase::trimTool, 2 },
+        { "narrow clips, trim tool", 0.5, 3.3, TrackEditorBase::trimTool },
+        { "close, trim tool", 2.3, 61.7, TrackEditorBase::trimTool },
+        { "close, no tool", 1.0, 13.0, TrackEditorBase::noTool },
+    };
+
+    for (const auto& c : cases)
+    {
+        Song s;
+        for (int i = 0; i < 60; ++i)
+            s.add (i * 0.41 + (i % 4 == 1 ? 0.3 : 0.0), 0.0, 0.33 + 0.05 * (i % 7));
+        s.editor.getSelection().select (s.track (0).getClip (7), &s.track (0), false);
+        s.view().updateContentLength();
+        s.view().setZoom (c.zoom);
+        s.view().setScrollX (c.scroll);
+        s.editor.setTool (c.tool);
+
+        AudioLaneDisplay lane (s.track (0), s.project, s.editor, s.options);
+        lane.setSize (Song::laneWidth, 96);
+        const auto whole = test::paintComponent (lane);
+
+        // Strips as wide as the hover strip, at offsets that cut through clips and handles.
+        juce::Image strips (juce::Image::RGB, Song::laneWidth, 96, true);
+        strips.clear (strips.getBounds(), juce::Colours::magenta);
+        for (int x = -7; x < Song::laneWidth; x += TrackLaneDisplayBase::hoverStripWidth - 1)
+        {
+            juce::Graphics g (strips);
+            g.reduceClipRegion (x, 0, TrackLaneDisplayBase::hoverStripWidth - 1, 96);
+            lane.paintEntireComponent (g, false);
+        }
+
+        EXPECT_LE (test::largestDifference (strips, whole), c.tolerance) << c.name;
+    }
+}
+
 // The plain fill copies a picture of the colour: the same pixels as a fill, within the clip only,
 // in any clip shape, and a see-through colour is blended as before.
 TEST (PlainFill, FillsTheClipAsAFillDoes)
