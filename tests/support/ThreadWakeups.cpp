@@ -24,7 +24,8 @@ long long threadWakeups (const juce::String& threadName)
 
         std::ifstream status (task + "/status");
         for (std::string line; std::getline (status, line);)
-            if (line.find ("ctxt_switches:") != std::string::npos)
+            // Only the times it went to sleep: a busy machine preempting it says nothing of its timers.
+            if (line.rfind ("voluntary_ctxt_switches:", 0) == 0)
                 total = juce::jmax (total, 0LL) + std::atoll (line.substr (line.find (':') + 1).c_str());
     }
 
