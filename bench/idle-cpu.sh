@@ -59,7 +59,6 @@ ticksPerSecond="$(getconf CLK_TCK)"
 modeX() { echo $(( (1920 - (5 * 84 + 4 * 66)) / 2 + $1 * (84 + 66) + 42 )); }
 modeY=$(( 1080 - 42 ))
 
-
 # cpuTicks <pid>: utime + stime of the whole process (every thread), in clock ticks.
 cpuTicks() {
     local stat

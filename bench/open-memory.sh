@@ -41,7 +41,6 @@ if [ -z "$project" ]; then
     "$(find "$ROOT/build/release" -name corvane_make_bench_project -type f -perm -u+x | head -1)" "$project" 546 >/dev/null
 fi
 
-
 # kB of a /proc/<pid>/status field.
 statusKb() { awk -v f="$2:" '$1 == f { print $2 }' "/proc/$1/status"; }
 

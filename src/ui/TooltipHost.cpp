@@ -23,6 +23,9 @@ namespace
     // The tooltip window's poll is its private timer base; a C-style cast reaches it where a
     // static_cast may not.
     juce::Timer& pollOf (juce::TooltipWindow& window) { return (juce::Timer&) window; }
+
+    // The interval the framework's tooltip window polls at, for a poll that rested before it ran.
+    constexpr int frameworkTipPollMs = 123;
 }
 
 void TooltipHost::mouseActivity()
@@ -54,7 +57,7 @@ void TooltipHost::restTipPoll()
 void TooltipHost::wakeTipPoll()
 {
     if (window != nullptr && ! pollOf (*window).isTimerRunning())
-        pollOf (*window).startTimer (tipPollMs > 0 ? tipPollMs : 123);
+        pollOf (*window).startTimer (tipPollMs > 0 ? tipPollMs : frameworkTipPollMs);
 }
 
 void TooltipHost::timerCallback()
