@@ -11,3 +11,5 @@ set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBr
                      "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses" PROPERTIES RUN_SERIAL TRUE)
 # Counts every window the server makes: another test's windows would count too.
 set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)
+# Counts the timer thread's wake-ups of an idle window: another test's window over it brings repaints.
+set_tests_properties("IdleWindowTimers.AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener" PROPERTIES RUN_SERIAL TRUE)
