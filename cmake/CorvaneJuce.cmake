@@ -57,50 +57,59 @@ get_target_property(corvane_format_sources juce::juce_audio_formats INTERFACE_SO
 list(FILTER corvane_format_sources INCLUDE REGEX "juce_audio_formats\\.cpp$")
 set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINITIONS JUCE_USE_MP3AUDIOFORMAT=1)
 
-# Two timers of the framework's GUI module run for as long as the app does, even when nothing
-# moves: the Linux window peer's frame timer at the display rate, and the desktop's mouse poll
-# (ten times a second while any text editor exists). We compile a copy of the module with
-# cmake/juce/idle-timers.patch applied: the frame timer sleeps while nothing waits to be painted
-# and no frame listener is attached (a repaint or a new listener wakes it), the mouse poll while
-# the mouse rests (the next mouse event restarts it). The copy is made at configure time in the
-# build folder; a patch that no longer applies cleanly stops the configure.
-get_target_property(corvane_gui_sources juce::juce_gui_basics INTERFACE_SOURCES)
-list(FILTER corvane_gui_sources INCLUDE REGEX "juce_gui_basics\\.cpp$")
-list(LENGTH corvane_gui_sources corvane_gui_source_count)
-if(NOT corvane_gui_source_count EQUAL 1)
-    message(FATAL_ERROR "Expected one juce_gui_basics.cpp among the module's sources, found: ${corvane_gui_sources}")
-endif()
-get_filename_component(corvane_gui_dir "${corvane_gui_sources}" DIRECTORY)
-set(corvane_gui_patch "${CMAKE_CURRENT_LIST_DIR}/juce/idle-timers.patch")
-set(corvane_gui_copy "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_basics")
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${corvane_gui_patch}")
-file(SHA256 "${corvane_gui_patch}" corvane_gui_patch_hash)
-set(corvane_gui_stamp "${corvane_gui_dir};${JUCE_VERSION};${corvane_gui_patch_hash}")
-set(corvane_gui_stamp_file "${CMAKE_BINARY_DIR}/juce-patched/juce_gui_basics.stamp")
-set(corvane_gui_old_stamp "")
-if(EXISTS "${corvane_gui_stamp_file}")
-    file(READ "${corvane_gui_stamp_file}" corvane_gui_old_stamp)
-endif()
-# Copied again only when the module or the patch changed, so a reconfigure does not recompile it.
-if(NOT corvane_gui_old_stamp STREQUAL corvane_gui_stamp OR NOT EXISTS "${corvane_gui_copy}/juce_gui_basics.cpp")
-    find_program(CORVANE_PATCH_TOOL patch REQUIRED)
-    file(REMOVE_RECURSE "${corvane_gui_copy}" "${corvane_gui_stamp_file}")
-    file(COPY "${corvane_gui_dir}/" DESTINATION "${corvane_gui_copy}")
-    execute_process(COMMAND "${CORVANE_PATCH_TOOL}" -p1 --batch --forward --no-backup-if-mismatch
-                            -i "${corvane_gui_patch}"
-                    WORKING_DIRECTORY "${corvane_gui_copy}"
-                    RESULT_VARIABLE corvane_gui_patch_result
-                    OUTPUT_VARIABLE corvane_gui_patch_output
-                    ERROR_VARIABLE corvane_gui_patch_output)
-    if(NOT corvane_gui_patch_result EQUAL 0 OR corvane_gui_patch_output MATCHES "offset|fuzz|FAILED")
-        file(REMOVE_RECURSE "${corvane_gui_copy}")
-        message(FATAL_ERROR "cmake/juce/idle-timers.patch no longer applies cleanly to "
-                            "${corvane_gui_dir}:\n${corvane_gui_patch_output}")
+# Some of the framework's timers and threads wake the app while nothing happens. We compile copies
+# of three modules with a patch applied each:
+# - juce_gui_basics (cmake/juce/idle-timers.patch): the Linux window peer's frame timer sleeps while
+#   nothing waits to be painted and no frame listener is attached (a repaint or a new listener wakes
+#   it), and the desktop's mouse poll (ten times a second while any text editor exists) while the
+#   mouse rests (the next mouse event restarts it).
+# - juce_core (cmake/juce/idle-threads-core.patch): thread pool threads and time-slice threads with
+#   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
+#   millisecond counter is read afresh rather than kept current by the timer thread.
+# - juce_events (cmake/juce/idle-threads-events.patch): the timer thread sleeps until its first timer
+#   is due instead of waking ten times a second.
+# The copies are made at configure time in the build folder; a patch that no longer applies cleanly
+# stops the configure.
+function(corvane_patch_juce_module module patch)
+    get_target_property(sources juce::${module} INTERFACE_SOURCES)
+    list(FILTER sources INCLUDE REGEX "${module}\\.cpp$")
+    list(LENGTH sources count)
+    if(NOT count EQUAL 1)
+        message(FATAL_ERROR "Expected one ${module}.cpp among the module's sources, found: ${sources}")
     endif()
-    file(WRITE "${corvane_gui_stamp_file}" "${corvane_gui_stamp}")
-endif()
-set_source_files_properties(${corvane_gui_sources} PROPERTIES HEADER_FILE_ONLY TRUE)
-target_sources(corvane_juce PRIVATE "${corvane_gui_copy}/juce_gui_basics.cpp")
+    get_filename_component(dir "${sources}" DIRECTORY)
+    set(copy "${CMAKE_BINARY_DIR}/juce-patched/${module}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+    file(SHA256 "${patch}" patch_hash)
+    set(stamp "${dir};${JUCE_VERSION};${patch_hash}")
+    set(stamp_file "${CMAKE_BINARY_DIR}/juce-patched/${module}.stamp")
+    set(old_stamp "")
+    if(EXISTS "${stamp_file}")
+        file(READ "${stamp_file}" old_stamp)
+    endif()
+    # Copied again only when the module or the patch changed, so a reconfigure does not recompile it.
+    if(NOT old_stamp STREQUAL stamp OR NOT EXISTS "${copy}/${module}.cpp")
+        find_program(CORVANE_PATCH_TOOL patch REQUIRED)
+        file(REMOVE_RECURSE "${copy}" "${stamp_file}")
+        file(COPY "${dir}/" DESTINATION "${copy}")
+        execute_process(COMMAND "${CORVANE_PATCH_TOOL}" -p1 --batch --forward --no-backup-if-mismatch -i "${patch}"
+                        WORKING_DIRECTORY "${copy}"
+                        RESULT_VARIABLE result
+                        OUTPUT_VARIABLE output
+                        ERROR_VARIABLE output)
+        if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|FAILED")
+            file(REMOVE_RECURSE "${copy}")
+            message(FATAL_ERROR "${patch} no longer applies cleanly to ${dir}:\n${output}")
+        endif()
+        file(WRITE "${stamp_file}" "${stamp}")
+    endif()
+    set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY TRUE)
+    target_sources(corvane_juce PRIVATE "${copy}/${module}.cpp")
+endfunction()
+
+corvane_patch_juce_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/juce/idle-timers.patch")
+corvane_patch_juce_module(juce_core "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-core.patch")
+corvane_patch_juce_module(juce_events "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-events.patch")
 
 # Our own libraries: one per folder, every .cpp below it, the JUCE headers precompiled.
 function(corvane_add_library name folder)
