@@ -704,7 +704,7 @@ namespace
     {
         bool hashMatches = false;
         bool wellFormed = false;
-        juce::MemoryBlock text; // up to the first zero byte, where the text decoder stops
+        ParseText text; // up to the first zero byte, where the text decoder stops
     };
 
     // One pass over a slot's bytes: the hash, the UTF-8 test and the text that the parser will
@@ -725,8 +725,8 @@ namespace
 
         // Room for the whole slot: only the pages written are touched, and the text is never
         // copied to grow.
-        scanned.text.setSize ((size_t) slot.length, false);
-        platform::adviseHugePages (scanned.text.getData(), (size_t) slot.length);
+        auto* const text = scanned.text.room ((size_t) slot.length);
+        platform::adviseHugePages (text, (size_t) slot.length);
 
         const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
                                                        [&] (const char* data, juce::int64 size)
@@ -746,7 +746,7 @@ namespace
             {
                 const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
                 const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
-                std::memcpy (static_cast<char*> (scanned.text.getData()) + textLength, data, count);
+                std::memcpy (text + textLength, data, count);
                 textLength += count;
                 textEnded = zero != nullptr;
             }
@@ -757,7 +757,7 @@ namespace
         scanned.hashMatches = result == platform::ScanResult::complete
                            && (juce::int64) (h & 0x7fffffffffffffffULL) == slot.hash;
         scanned.wellFormed = utf8.isWellFormed();
-        scanned.text.setSize (textLength, false);
+        scanned.text.setLength (textLength);
         return scanned;
     }
 }
@@ -775,16 +775,15 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
 
     for (const auto* slot : { newerFirst ? &header.slotB : &header.slotA, newerFirst ? &header.slotA : &header.slotB })
     {
-        const auto scanned = scanSlot (file, header, *slot);
+        auto scanned = scanSlot (file, header, *slot);
 
         if (! scanned.hashMatches)
             continue;
 
-        if (! scanned.wellFormed || scanned.text.isEmpty())
+        if (! scanned.wellFormed || scanned.text.view().empty())
             return {};
 
-        return parseProjectXml (std::string_view (static_cast<const char*> (scanned.text.getData()),
-                                                  scanned.text.getSize()));
+        return parseProjectXml (scanned.text);
     }
 
     return {};
@@ -800,12 +799,15 @@ juce::ValueTree readProjectTree (const juce::File& file)
         return readProjectContainerTree (file);
 
     // The text ends at its first zero character; what lies after it (a hole, say) is not read.
-    juce::MemoryBlock bytes;
+    ParseText text;
+    size_t length = 0;
 
-    if (! platform::readTextOfFile (file, bytes, ProjectContainer::maxTextLength))
+    if (! platform::readTextOfFile (file, [&] (size_t size) { return text.room (size); }, length,
+                                    ProjectContainer::maxTextLength))
         return {};
 
-    return parseProjectFileText (bytes);
+    text.setLength (length);
+    return parseProjectFileText (text);
 }
 
 } // namespace corvane

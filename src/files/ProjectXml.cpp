@@ -85,7 +85,10 @@ namespace
     class TreeBuilder
     {
     public:
-        explicit TreeBuilder (std::string_view checkedText) : text (checkedText) {}
+        /** `storage`, when given, holds the text from its start or a few bytes before it, and
+            may be taken over by one big value. */
+        TreeBuilder (std::string_view checkedText, juce::String* storage)
+            : text (checkedText), reusableStorage (storage) {}
 
         juce::ValueTree build()
         {
@@ -153,6 +156,7 @@ namespace
         static constexpr std::ptrdiff_t bigValue = 4 * 1024 * 1024;
 
         std::string_view text;
+        juce::String* reusableStorage;
         size_t i = 0;
         std::unordered_set<const char*> namesOfElement;
 
@@ -233,6 +237,12 @@ namespace
                 if (attributeName.empty() || ! (isSpace (peek()) || peek() == '='))
                     return {};
 
+                // Named before the value is read: a value taking the text's storage over
+                // overwrites the text before it.
+                constexpr std::string_view binaryPrefix ("base64:");
+                const auto property = identifierOf (attributeName);
+                const auto binary = attributeName.substr (0, binaryPrefix.size()) == binaryPrefix;
+
                 skipSpace();
                 ++i; // '='
                 skipSpace();
@@ -241,26 +251,24 @@ namespace
                 if (! quotedValue (value))
                     return {};
 
-                addProperty (element, attributeName, std::move (value));
+                addProperty (element, property, binary, std::move (value));
             }
         }
 
         // As `juce::NamedValueSet::setFromXmlAttributes`: a "base64:" name holding valid base64
         // gives a binary property under the rest of the name. The framework keeps a repeated
         // name twice and answers with the first, so the first is kept.
-        void addProperty (juce::ValueTree& element, std::string_view attributeName, juce::String value)
+        void addProperty (juce::ValueTree& element, juce::Identifier property, bool binary, juce::String value)
         {
-            constexpr std::string_view binaryPrefix ("base64:");
-            auto property = identifierOf (attributeName);
             juce::var propertyValue;
 
-            if (attributeName.substr (0, binaryPrefix.size()) == binaryPrefix)
+            if (binary)
             {
                 juce::MemoryBlock block;
 
                 if (block.fromBase64Encoding (value))
                 {
-                    property = juce::Identifier (property.toString().substring ((int) binaryPrefix.size()));
+                    property = juce::Identifier (property.toString().substring (7)); // after "base64:"
                     propertyValue = juce::var (std::move (block));
                 }
             }
@@ -289,7 +297,7 @@ namespace
                 if (const auto* ampersand = static_cast<const char*> (std::memchr (start, '&', (size_t) (end - start))))
                     end = ampersand;
 
-                if (end != start)
+                if (end != start && ! (value.isEmpty() && *end == quote && takeOverStorage (start, end, value)))
                 {
                     if (value.isEmpty() && end - start >= bigValue)
                     {
@@ -311,6 +319,24 @@ namespace
                 if (! reference (value))
                     return false;
             }
+        }
+
+        // A whole value of one run that is most of the text becomes the text's own storage: its
+        // bytes moved to the front and ended there. Nothing before the run is read again, and
+        // the text after it stays where it is.
+        bool takeOverStorage (const char* start, const char* end, juce::String& value)
+        {
+            const auto length = (size_t) (end - start);
+
+            if (reusableStorage == nullptr || (std::ptrdiff_t) length < bigValue || length < text.size() / 4 * 3)
+                return false;
+
+            auto* const front = const_cast<char*> (reusableStorage->toRawUTF8());
+            std::memmove (front, start, length);
+            front[length] = 0;
+            value = std::move (*reusableStorage);
+            reusableStorage = nullptr;
+            return true;
         }
 
         // The framework's reference reading, step for step, malformed references included. The
@@ -406,12 +432,47 @@ namespace
     };
 }
 
+namespace
+{
+    juce::ValueTree parseUtf8 (std::string_view utf8, juce::String* reusableStorage)
+    {
+        if (hasDocumentTypeDeclaration (utf8) || ! xml::isSafeToParse (utf8, maxProjectXmlDepth))
+            return {};
+
+        return TreeBuilder (utf8, reusableStorage).build();
+    }
+
+    juce::ValueTree parseFileText (const char* data, size_t size, juce::String* reusableStorage)
+    {
+        if (size >= 2 && ! juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
+            && ! juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
+        {
+            if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
+            {
+                data += 3;
+                size -= 3;
+            }
+
+            if (frameworkReadsAsUtf8 (data, size))
+                return parseUtf8 (std::string_view (data, size), reusableStorage);
+        }
+
+        // UTF-16, Windows-1252 or a single byte: decoded by the framework. Room past the data: its
+        // decoder peeks beyond a lone byte order mark.
+        juce::MemoryBlock padded (data, size);
+        padded.setSize (size + 4, true);
+        return parseProjectXml (juce::String::createStringFromData (padded.getData(), (int) size));
+    }
+}
+
 juce::ValueTree parseProjectXml (std::string_view utf8)
 {
-    if (hasDocumentTypeDeclaration (utf8) || ! xml::isSafeToParse (utf8, maxProjectXmlDepth))
-        return {};
+    return parseUtf8 (utf8, nullptr);
+}
 
-    return TreeBuilder (utf8).build();
+juce::ValueTree parseProjectXml (ParseText& text)
+{
+    return parseUtf8 (text.view(), &text.storage);
 }
 
 juce::ValueTree parseProjectXml (const juce::String& text)
@@ -421,27 +482,38 @@ juce::ValueTree parseProjectXml (const juce::String& text)
 
 juce::ValueTree parseProjectFileText (const juce::MemoryBlock& bytes)
 {
-    const auto* data = static_cast<const char*> (bytes.getData());
-    auto size = bytes.getSize();
+    return parseFileText (static_cast<const char*> (bytes.getData()), bytes.getSize(), nullptr);
+}
 
-    if (size >= 2 && ! juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
-        && ! juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
-    {
-        if (size >= 3 && juce::CharPointer_UTF8::isByteOrderMark (data))
-        {
-            data += 3;
-            size -= 3;
-        }
+juce::ValueTree parseProjectFileText (ParseText& text)
+{
+    const auto view = text.view();
+    return parseFileText (view.data(), view.size(), &text.storage);
+}
 
-        if (frameworkReadsAsUtf8 (data, size))
-            return parseProjectXml (std::string_view (data, size));
-    }
+//==============================================================================
+char* ParseText::room (size_t size)
+{
+    // The string's own buffer, uninitialised and ours alone: written here, it is the string.
+    storage = {};
+    storage.preallocateBytes (size);
+    data = const_cast<char*> (storage.toRawUTF8());
+    length = 0;
+    return data;
+}
 
-    // UTF-16, Windows-1252 or a single byte: decoded by the framework. Room past the data: its
-    // decoder peeks beyond a lone byte order mark.
-    juce::MemoryBlock padded (bytes);
-    padded.setSize (bytes.getSize() + 4, true);
-    return parseProjectXml (juce::String::createStringFromData (padded.getData(), (int) bytes.getSize()));
+void ParseText::setLength (size_t newLength)
+{
+    if (data == nullptr)
+        return;
+
+    length = newLength;
+    data[length] = 0;
+}
+
+std::string_view ParseText::view() const noexcept
+{
+    return data != nullptr ? std::string_view (data, length) : std::string_view();
 }
 
 } // namespace corvane

@@ -25,6 +25,33 @@ juce::ValueTree parseProjectXml (std::string_view utf8);
     bytes are no UTF-8, else UTF-8 after an optional byte order mark. */
 juce::ValueTree parseProjectFileText (const juce::MemoryBlock& bytes);
 
+/** Text read for parsing, held in a string's storage: an attribute value that is nearly the
+    whole text (a project that is one huge value) takes that storage over instead of being
+    copied, so such a text needs its size once rather than twice. */
+class ParseText
+{
+public:
+    /** Room for `size` bytes, where the text is written; what was there before is lost. */
+    char* room (size_t size);
+
+    /** The text is the first `length` bytes of the room. */
+    void setLength (size_t length);
+
+    std::string_view view() const noexcept;
+
+private:
+    friend juce::ValueTree parseProjectXml (ParseText&);
+    friend juce::ValueTree parseProjectFileText (ParseText&);
+
+    juce::String storage;
+    char* data = nullptr;
+    size_t length = 0;
+};
+
+/** As the overloads above; the text may be used up by the tree, so it is read once. */
+juce::ValueTree parseProjectXml (ParseText& text);
+juce::ValueTree parseProjectFileText (ParseText& text);
+
 /** Deepest element nesting that `parseProjectXml` accepts. */
 constexpr int maxProjectXmlDepth = 2000;
 

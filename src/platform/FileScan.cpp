@@ -122,6 +122,26 @@ ScanResult scanRegularFile (const juce::File& file, juce::int64 offset, juce::in
 
 bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes)
 {
+    size_t length = 0;
+    const auto read = readTextOfFile (file, [&] (size_t size)
+    {
+        bytes.setSize (size, false);
+        return static_cast<char*> (bytes.getData());
+    }, length, maxBytes);
+
+    if (! read)
+    {
+        bytes.reset();
+        return false;
+    }
+
+    bytes.setSize (length, false);
+    return true;
+}
+
+bool readTextOfFile (const juce::File& file, const TextRoom& room, size_t& length, juce::int64 maxBytes)
+{
+    length = 0;
     juce::int64 size = 0;
     const Descriptor fd (openRegularFileDescriptor (file, size));
 
@@ -130,17 +150,17 @@ bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int
 
     // Room for the whole file at once: only the pages written are ever touched, and a text that
     // is never copied to grow costs far less than one that is (fresh pages are dear).
-    bytes.setSize ((size_t) size, false);
+    auto* const text = room ((size_t) size);
 
     if (size >= bigText)
-        adviseHugePages (bytes.getData(), (size_t) size);
+        adviseHugePages (text, (size_t) size);
 
     size_t used = 0;
     bool utf16 = false;
 
     const auto append = [&] (const char* data, size_t count)
     {
-        std::memcpy (static_cast<char*> (bytes.getData()) + used, data, count);
+        std::memcpy (text + used, data, count);
         used += count;
     };
 
@@ -155,7 +175,7 @@ bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int
 
             append (data++, 1);
             --count;
-            utf16 = used == 2 && isUtf16ByteOrderMark (static_cast<const unsigned char*> (bytes.getData()));
+            utf16 = used == 2 && isUtf16ByteOrderMark (reinterpret_cast<const unsigned char*> (text));
         }
 
         if (! utf16)
@@ -170,7 +190,7 @@ bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int
 
         for (size_t i = odd ? 0 : 1; i < count; i += 2)
         {
-            const auto first = i == 0 ? static_cast<const char*> (bytes.getData())[used - 1] : data[i - 1];
+            const auto first = i == 0 ? text[used - 1] : data[i - 1];
 
             if (first == 0 && data[i] == 0)
             {
@@ -196,12 +216,9 @@ bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int
     });
 
     if (result == ScanResult::failed)
-    {
-        bytes.reset();
         return false;
-    }
 
-    bytes.setSize (used, false);
+    length = used;
     return true;
 }
 

@@ -31,4 +31,11 @@ ScanResult scanRegularFile (const juce::File& file, juce::int64 offset, juce::in
     unit. False for anything but a regular file within the size. */
 bool readTextOfFile (const juce::File& file, juce::MemoryBlock& bytes, juce::int64 maxBytes);
 
+/** Gives room for `size` bytes, where a text is read. */
+using TextRoom = std::function<char* (size_t size)>;
+
+/** The same into the caller's room, asked once for the file's size; `length` gets the bytes
+    of the text. */
+bool readTextOfFile (const juce::File& file, const TextRoom& room, size_t& length, juce::int64 maxBytes);
+
 } // namespace corvane::platform

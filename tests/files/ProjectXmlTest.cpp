@@ -202,6 +202,56 @@ TEST_F (ProjectXmlTest, PlainFileTextIsDecodedAsTheFrameworkDecodesIt)
     }
 }
 
+// A value that is most of the text takes the text's storage over instead of being copied: the
+// tree is still the framework's, whatever stands before and after the value.
+TEST_F (ProjectXmlTest, AValueThatIsMostOfTheTextTakesTheTextsStorageOver)
+{
+    const auto big = juce::String::repeatedString (utf8 ("ab\xc3\xa9 \xe6\xbc\xa2!"), 600 * 1000); // 6 MB
+    const auto binary = juce::MemoryBlock (big.toRawUTF8(), 4 * 1000 * 1000).toBase64Encoding();
+    const juce::String bom (utf8 ("\xef\xbb\xbf"));
+
+    const struct { const char* what; juce::String text; bool takesOver; } cases[] = {
+        { "between other attributes and before children",
+          "<?xml version=\"1.0\"?><p before=\"1\" aRatherLongAttributeName=\"" + big + "\" after=\"&amp;2\"><c x=\"3\"/></p>", true },
+        { "after a byte order mark", bom + "<p v='" + big + "'/>", true },
+        { "a binary value", "<p base64:data=\"" + binary + "\" n=\"1\"/>", true },
+        { "with a reference inside", "<p v=\"" + big + "&amp;" + big + "\"/>", false },
+        { "one of two big values", "<p a=\"" + big + "\" b=\"" + big + "\"/>", false },
+        { "malformed after the value", "<p v=\"" + big + "\"><c></p>", true },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const juce::MemoryBlock bytes (c.text.toRawUTF8(), c.text.getNumBytesAsUTF8());
+
+        ParseText text;
+        auto* const room = text.room (bytes.getSize());
+        std::memcpy (room, bytes.getData(), bytes.getSize());
+        text.setLength (bytes.getSize());
+
+        const auto tree = parseProjectFileText (text);
+        const auto expected = frameworkFileTree (bytes);
+        EXPECT_EQ (differenceBetween (tree, expected), "");
+
+        bool tookOver = false;
+
+        for (int i = 0; i < tree.getNumProperties(); ++i)
+            if (const auto& value = tree[tree.getPropertyName (i)]; value.isString())
+                tookOver = tookOver || value.toString().toRawUTF8() == room;
+
+        // A binary value's text is let go once decoded.
+        EXPECT_EQ (tookOver, c.takesOver && tree.isValid() && ! c.text.contains ("base64:"));
+    }
+
+    // As a container slot's text, without a file's byte order mark.
+    ParseText text;
+    const juce::String plain ("<p v=\"" + big + "\"/>");
+    std::memcpy (text.room ((size_t) plain.getNumBytesAsUTF8()), plain.toRawUTF8(), plain.getNumBytesAsUTF8());
+    text.setLength (plain.getNumBytesAsUTF8());
+    EXPECT_EQ (parseProjectXml (text)["v"].toString(), big);
+}
+
 // Every input the fuzzers kept, read from its file as a plain project is: the same tree as the
 // framework's, or refused alike. One difference is allowed: the framework's parser forgets a
 // fatal error (a tag name it cannot read, say) once a later harmless one (an unknown reference)
