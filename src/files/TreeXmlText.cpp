@@ -458,10 +458,9 @@ void XmlTextSink::begin (const juce::Identifier& type)
     const auto* name = type.getCharPointer().getAddress();
     const auto nameLength = std::strlen (name);
     const auto indent = open.size() * 2;
-    const auto start = out.size();
-    out.resize (start + indent + 1 + nameLength, ' ');
-    out[start + indent] = '<';
-    std::memcpy (&out[start + indent + 1], name, nameLength);
+    out.append (indent, ' ');
+    out += '<';
+    out.append (name, nameLength);
 
     open.push_back ({ names.size(), nameLength, indent + (size_t) type.getCharPointer().length() + 1 });
     names.append (name, nameLength);
@@ -479,19 +478,11 @@ size_t XmlTextSink::beginAttribute (const char* prefix, const juce::Identifier& 
         element.lineLength = 0;
     }
 
-    // ` prefix name="` in one step.
-    const auto* text = name.getCharPointer().getAddress();
-    const auto prefixLength = std::strlen (prefix);
-    const auto nameLength = std::strlen (text);
     const auto start = out.size();
-    out.resize (start + prefixLength + nameLength + 3);
-    auto* p = &out[start];
-    *p++ = ' ';
-    std::memcpy (p, prefix, prefixLength);
-    std::memcpy (p + prefixLength, text, nameLength);
-    p += prefixLength + nameLength;
-    p[0] = '=';
-    p[1] = '"';
+    out += ' ';
+    out += prefix;
+    out += name.getCharPointer().getAddress();
+    out += "=\"";
     return start;
 }
 
