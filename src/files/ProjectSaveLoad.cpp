@@ -293,10 +293,18 @@ int saveProject (ProjectContext& project)
     ProjectContainer::removeStaleTempFile (file);
 
     auto media = project.mediaCache.getMediaRefs();
-    const auto text = buildProjectText (project, placeAsTheyAre (media));
 
-    if (ProjectContainer::saveTextInPlace (file, media, text.data(), text.size()))
-        return saveResult::saved;
+    {
+        // Made in the room the last save's text left: fresh megabytes would be paged in anew on
+        // every save.
+        thread_local std::string text;
+        text.clear();
+        XmlTextSink sink (text);
+        writeProject (sink, project, placeAsTheyAre (media));
+
+        if (ProjectContainer::saveTextInPlace (file, media, text.data(), text.size()))
+            return saveResult::saved;
+    }
 
     std::vector<std::unique_ptr<juce::TemporaryFile>> heldAudioFiles;
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace corvane
@@ -127,6 +128,92 @@ namespace
         piece (start, end);
     }
 
+   #if defined (__SIZEOF_INT128__)
+    // What std::to_chars gives for `value` in fixed form with `decimals` digits after the point,
+    // worked out from the exact binary value: the digits fit 64 bits for the magnitudes and
+    // decimals appendDouble uses them with (1e-5 < |value| < 1e6, 10 to 20 decimals). False,
+    // with nothing written, where it cannot say: an exact tie in the last digit, among others.
+    bool fixedDigits (double value, int decimals, char* out, char*& end)
+    {
+        static constexpr juce::uint64 powersOfTen[] = {
+            1ULL, 10ULL, 100ULL, 1000ULL, 10000ULL, 100000ULL, 1000000ULL, 10000000ULL, 100000000ULL,
+            1000000000ULL, 10000000000ULL, 100000000000ULL, 1000000000000ULL, 10000000000000ULL,
+            100000000000000ULL, 1000000000000000ULL, 10000000000000000ULL, 100000000000000000ULL,
+            1000000000000000000ULL, 10000000000000000000ULL
+        };
+
+        if (decimals < 1 || decimals > 20)
+            return false;
+
+        juce::uint64 bits = 0;
+        std::memcpy (&bits, &value, sizeof (bits));
+        const auto biased = (int) ((bits >> 52) & 0x7ff);
+
+        if (biased == 0 || biased == 0x7ff) // zero, subnormal, not finite
+            return false;
+
+        const auto mantissa = (bits & ((1ULL << 52) - 1)) | (1ULL << 52);
+        const int shift = 1075 - biased; // |value| = mantissa / 2^shift
+
+        if (shift < 1 || shift > 100)
+            return false;
+
+        // 2^53 * 10^20 < 2^120: no overflow.
+        __extension__ typedef unsigned __int128 Wide;
+        auto scaled = (Wide) mantissa * powersOfTen[decimals > 19 ? 19 : decimals];
+
+        if (decimals > 19)
+            scaled *= 10;
+
+        auto rounded = scaled >> shift;
+        const auto rest = scaled - (rounded << shift);
+        const auto half = (Wide) 1 << (shift - 1);
+
+        if (rest == half)
+            return false;
+
+        if (rest > half)
+            ++rounded;
+
+        if ((rounded >> 64) != 0)
+            return false;
+
+        char digits[24];
+        const auto last = std::to_chars (digits, digits + sizeof (digits), (juce::uint64) rounded).ptr;
+        const auto count = (int) (last - digits);
+        auto* p = out;
+
+        if (value < 0)
+            *p++ = '-';
+
+        if (count <= decimals)
+        {
+            *p++ = '0';
+            *p++ = '.';
+
+            for (int i = count; i < decimals; ++i)
+                *p++ = '0';
+
+            std::memcpy (p, digits, (size_t) count);
+            p += count;
+        }
+        else
+        {
+            const auto whole = count - decimals;
+            std::memcpy (p, digits, (size_t) whole);
+            p += whole;
+            *p++ = '.';
+            std::memcpy (p, digits + whole, (size_t) decimals);
+            p += decimals;
+        }
+
+        end = p;
+        return true;
+    }
+   #else
+    bool fixedDigits (double, int, char*, char*&) { return false; }
+   #endif
+
     // The framework's text of a double value (its fixed decimals per magnitude, or 15 digits in
     // scientific form), made without a stream: std::to_chars rounds as the C library does.
     // False for values it does not handle here (not finite).
@@ -158,6 +245,22 @@ namespace
                                                    : absValue >= 1.0e-3 ? 18 : absValue >= 1.0e-4 ? 19 : 20)
                                : absValue < 1.0e1 ? 15 : absValue < 1.0e2 ? 14 : absValue < 1.0e3 ? 13
                                : absValue < 1.0e4 ? 12 : absValue < 1.0e5 ? 11 : 10;
+
+            // Worked out from the exact value, the digits take half the time of the general
+            // formatter, and most of a project's numbers are of this kind.
+            char* end = nullptr;
+
+            if (fixedDigits (value, decimals, digits, end))
+            {
+                // What appendReducedFloat makes of digits with a point and no exponent: the
+                // trailing zeros go, but one digit stays after the point.
+                while (end[-1] == '0' && end[-2] != '.')
+                    --end;
+
+                out.append (digits, (size_t) (end - digits));
+                return true;
+            }
+
             result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
         }
 
@@ -230,11 +333,6 @@ namespace
             appendSpecial (out, character);
             p = reinterpret_cast<const unsigned char*> (decoder.getAddress());
         }
-    }
-
-    void appendName (std::string& out, const juce::Identifier& name)
-    {
-        out += name.getCharPointer().getAddress();
     }
 
     void appendValue (std::string& out, const juce::var& value)
@@ -355,11 +453,17 @@ void XmlTextSink::begin (const juce::Identifier& type)
         out += newLine;
     }
 
+    // The name is kept as bytes for the end tag: holding the Identifier would count references
+    // to its text twice per element.
+    const auto* name = type.getCharPointer().getAddress();
+    const auto nameLength = std::strlen (name);
     const auto indent = open.size() * 2;
     out.append (indent, ' ');
     out += '<';
-    appendName (out, type);
-    open.push_back ({ type, indent + (size_t) type.getCharPointer().length() + 1 });
+    out.append (name, nameLength);
+
+    open.push_back ({ names.size(), nameLength, indent + (size_t) type.getCharPointer().length() + 1 });
+    names.append (name, nameLength);
 }
 
 size_t XmlTextSink::beginAttribute (const char* prefix, const juce::Identifier& name)
@@ -377,7 +481,7 @@ size_t XmlTextSink::beginAttribute (const char* prefix, const juce::Identifier& 
     const auto start = out.size();
     out += ' ';
     out += prefix;
-    appendName (out, name);
+    out += name.getCharPointer().getAddress();
     out += "=\"";
     return start;
 }
@@ -416,14 +520,14 @@ void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
 
 void XmlTextSink::end()
 {
-    const auto& element = open.back();
+    const auto element = open.back();
 
     if (element.hasChildren)
     {
         out += newLine;
         out.append ((open.size() - 1) * 2, ' ');
         out += "</";
-        appendName (out, element.type);
+        out.append (names, element.nameStart, element.nameLength);
         out += '>';
     }
     else
@@ -432,6 +536,7 @@ void XmlTextSink::end()
     }
 
     open.pop_back();
+    names.resize (element.nameStart);
 
     if (open.empty())
         out += newLine;

@@ -33,7 +33,7 @@ public:
 private:
     struct Element
     {
-        juce::Identifier type;
+        size_t nameStart = 0, nameLength = 0; // in `names`
         size_t attributeIndent = 0;
         int lineLength = 0;
         bool hasChildren = false;
@@ -41,6 +41,7 @@ private:
 
     std::string& out;
     std::vector<Element> open;
+    std::string names; // of the open elements, one after the other
 
     // Wraps the line when it is long, then writes ` name="`; returns where the attribute began.
     size_t beginAttribute (const char* prefix, const juce::Identifier& name);

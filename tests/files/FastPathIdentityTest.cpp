@@ -182,6 +182,29 @@ TEST (TreeXmlText, DoublesAndLongIntegersMatchTheFrameworkWriter)
         values.push_back ((double) (float) value);
     }
 
+    // Every decade written with fixed decimals, densely, and the neighbours of its edges: there
+    // the digits come from the exact binary value.
+    for (int decade = -5; decade < 6; ++decade)
+    {
+        const auto low = std::pow (10.0, decade);
+
+        for (int i = 0; i < 1500; ++i)
+        {
+            const auto value = low * (1.0 + 9.0 * random.nextDouble());
+            values.push_back (i % 2 == 0 ? value : -value);
+            values.push_back (std::nextafter (value, 0.0));
+            values.push_back (std::round (value * 1.0e6) / 1.0e6); // short decimals: long runs of 9s or 0s
+        }
+
+        auto edge = low;
+
+        for (int i = 0; i < 4; ++i)
+        {
+            values.insert (values.end(), { edge, -edge, std::nextafter (low, 0.0), -std::nextafter (low, 1.0e9) });
+            edge = std::nextafter (edge, 1.0e9);
+        }
+    }
+
     for (size_t start = 0; start < values.size(); start += 200)
     {
         juce::ValueTree t ("Numbers");

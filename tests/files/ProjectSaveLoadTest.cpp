@@ -310,82 +310,100 @@ TEST_F (WholeProjectTest, AWholeProjectSurvivesASaveAndLoad)
 
 // The save writes byte for byte what the framework's XML writer and the plain container calls
 // write for the same project: the full save, in-place saves into either region, and an in-place
-// save after the newest text was damaged on disk.
+// save after the newest text was damaged on disk; for a small project and for one with thousands
+// of clips.
 TEST_F (WholeProjectTest, SavedFilesAreTheBytesTheFrameworkWriterGives)
 {
-    ProjectContext project;
-    fill (project);
-    project.bpm = 1.0 / 3.0;
-    project.generalSongSpeed = 1.0e-7;
-    project.learningSongSpeed = 123456.789;
-    project.tracks.tracks[0]->clips[1]->setVolume (0.1 + 0.2);
-
-    const auto file = tempFolder.getChildFile ("Whole.corvproj");
-    const auto expected = tempFolder.getChildFile ("Expected.corvproj");
-
-    const auto frameworkText = [&project] (const std::vector<PlacedAudio>& placed)
+    for (int extraClips : { 0, 3000 })
     {
-        auto tree = buildProjectTree (project);
-        auto pool = tree.getChildWithName (ModelIds::ClipPool);
-        writePlacedAudioRanges (pool, placed);
-        return tree.toXmlString();
-    };
+        SCOPED_TRACE (extraClips);
+        ProjectContext project;
+        fill (project);
 
-    const auto expectSameFiles = [&]
-    {
-        juce::MemoryBlock ours, theirs;
-        ASSERT_TRUE (file.loadFileAsData (ours));
-        ASSERT_TRUE (expected.loadFileAsData (theirs));
-        EXPECT_EQ (ours.getSize(), theirs.getSize());
-        EXPECT_TRUE (ours == theirs);
-    };
-
-    ASSERT_TRUE (ProjectContainer::write (expected, project.mediaCache.getMediaRefs(), frameworkText));
-    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
-    expectSameFiles();
-
-    for (int round = 0; round < 4; ++round)
-    {
-        SCOPED_TRACE (round);
-        project.songName = "Round " + juce::String (round);
-
-        // Last round: one byte of the newest text is damaged in both files first.
-        if (round == 3)
+        for (int i = 0; i < extraClips; ++i)
         {
-            const auto header = ProjectContainer::readHeader (file);
-            const auto& newest = header.slotB.sequence > header.slotA.sequence ? header.slotB : header.slotA;
-
-            for (const auto& f : { file, expected })
-            {
-                juce::FileOutputStream out (f);
-                ASSERT_TRUE (out.setPosition (newest.offset + 40));
-                out.writeByte ('#');
-            }
+            auto* sound = project.mediaCache.createSoundClip (project.tracks.tracks[0]->clips[0]->getSoundClip()->media);
+            sound->start = 0.001 * (i % 200);
+            project.tracks.tracks[1]->addClip (sound, 3.0 + i * 0.5);
         }
 
-        auto refs = project.mediaCache.getMediaRefs();
-        std::vector<PlacedAudio> placed;
+        project.bpm = 1.0 / 3.0;
+        project.generalSongSpeed = 1.0e-7;
+        project.learningSongSpeed = 123456.789;
+        project.tracks.tracks[0]->clips[1]->setVolume (0.1 + 0.2);
 
-        for (auto& ref : refs)
+        const auto file = tempFolder.getChildFile ("Whole" + juce::String (extraClips) + ".corvproj");
+        const auto expected = tempFolder.getChildFile ("Expected" + juce::String (extraClips) + ".corvproj");
+
+        const auto frameworkText = [&project] (const std::vector<PlacedAudio>& placed)
         {
-            ASSERT_TRUE (ref.isEmbedded());
-            placed.push_back ({ ref.id, ref.name, ref.offset, ref.length });
-            ref.containerPath = expected.getFullPathName();
-        }
+            auto tree = buildProjectTree (project);
+            auto pool = tree.getChildWithName (ModelIds::ClipPool);
+            writePlacedAudioRanges (pool, placed);
+            return tree.toXmlString();
+        };
 
-        const auto text = frameworkText (placed);
-        ASSERT_TRUE (ProjectContainer::canUpdateInPlace (expected, refs, (juce::int64) text.getNumBytesAsUTF8()));
-        ASSERT_TRUE (ProjectContainer::updateTextInPlace (expected, text));
+        const auto expectSameFiles = [&]
+        {
+            juce::MemoryBlock ours, theirs;
+            ASSERT_TRUE (file.loadFileAsData (ours));
+            ASSERT_TRUE (expected.loadFileAsData (theirs));
+            EXPECT_EQ (ours.getSize(), theirs.getSize());
+            EXPECT_TRUE (ours == theirs);
+        };
 
-        failSteps ({ fileWriting::Step::replaceTarget }); // in place, or not at all
-        ASSERT_EQ (saveProject (project), saveResult::saved);
-        fileWriting::setStepHook ({});
+        ASSERT_TRUE (ProjectContainer::write (expected, project.mediaCache.getMediaRefs(), frameworkText));
+        ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
         expectSameFiles();
-    }
 
-    ProjectContext loaded;
-    ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
-    EXPECT_EQ (loaded.songName, "Round 3");
+        for (int round = 0; round < 4; ++round)
+        {
+            SCOPED_TRACE (round);
+            project.songName = "Round " + juce::String (round);
+
+            // Last round: one byte of the newest text is damaged in both files first.
+            if (round == 3)
+            {
+                const auto header = ProjectContainer::readHeader (file);
+                const auto& newest = header.slotB.sequence > header.slotA.sequence ? header.slotB : header.slotA;
+
+                for (const auto& f : { file, expected })
+                {
+                    juce::FileOutputStream out (f);
+                    ASSERT_TRUE (out.setPosition (newest.offset + 40));
+                    out.writeByte ('#');
+                }
+            }
+
+            auto refs = project.mediaCache.getMediaRefs();
+            std::vector<PlacedAudio> placed;
+
+            for (auto& ref : refs)
+            {
+                ASSERT_TRUE (ref.isEmbedded());
+                placed.push_back ({ ref.id, ref.name, ref.offset, ref.length });
+                ref.containerPath = expected.getFullPathName();
+            }
+
+            const auto text = frameworkText (placed);
+            ASSERT_TRUE (ProjectContainer::canUpdateInPlace (expected, refs, (juce::int64) text.getNumBytesAsUTF8()));
+            ASSERT_TRUE (ProjectContainer::updateTextInPlace (expected, text));
+
+            failSteps ({ fileWriting::Step::replaceTarget }); // in place, or not at all
+            ASSERT_EQ (saveProject (project), saveResult::saved);
+            fileWriting::setStepHook ({});
+            expectSameFiles();
+        }
+
+        ProjectContext loaded;
+        ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
+        EXPECT_EQ (loaded.songName, "Round 3");
+
+        if (extraClips > 0)
+        {
+            EXPECT_GT (ProjectContainer::readHeader (file).slotA.length, 512 * 1024) << "a long text";
+        }
+    }
 }
 
 // The save streams the project text straight from the model. It must stay the framework's text
