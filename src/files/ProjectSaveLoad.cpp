@@ -27,6 +27,9 @@ const juce::Identifier learningCheckpointsId { "learningCheckpoints" };
 const juce::Identifier activeCheckpointIndexId { "activeCheckpointIndex" };
 const char* const writtenByAppText = "1.0.0";
 
+// The in-place save keeps its text's room for the next save up to this size.
+constexpr size_t keptTextBytes = 32 * 1024 * 1024;
+
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
 {
@@ -301,8 +304,13 @@ int saveProject (ProjectContext& project)
         text.clear();
         XmlTextSink sink (text);
         writeProject (sink, project, placeAsTheyAre (media));
+        const auto saved = ProjectContainer::saveTextInPlace (file, media, text.data(), text.size());
 
-        if (ProjectContainer::saveTextInPlace (file, media, text.data(), text.size()))
+        // An unusually big text is not kept for ever.
+        if (text.capacity() > keptTextBytes)
+            std::string().swap (text);
+
+        if (saved)
             return saveResult::saved;
     }
 
