@@ -157,6 +157,7 @@ namespace
 
         std::string_view text;
         juce::String* reusableStorage;
+        juce::String takenStorage; // holds the rest of the text while a taken-over value may be dropped
         size_t i = 0;
         std::unordered_set<const char*> namesOfElement;
 
@@ -334,7 +335,8 @@ namespace
             auto* const front = const_cast<char*> (reusableStorage->toRawUTF8());
             std::memmove (front, start, length);
             front[length] = 0;
-            value = std::move (*reusableStorage);
+            takenStorage = std::move (*reusableStorage);
+            value = takenStorage;
             reusableStorage = nullptr;
             return true;
         }

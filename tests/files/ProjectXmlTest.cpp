@@ -218,6 +218,7 @@ TEST_F (ProjectXmlTest, AValueThatIsMostOfTheTextTakesTheTextsStorageOver)
         { "with a reference inside", "<p v=\"" + big + "&amp;" + big + "\"/>", false },
         { "one of two big values", "<p a=\"" + big + "\" b=\"" + big + "\"/>", false },
         { "malformed after the value", "<p v=\"" + big + "\"><c></p>", true },
+        { "a repeated name, so dropped", "<p v=\"1\" v=\"" + big + "\"><c x=\"3\"/></p>", false },
     };
 
     for (const auto& c : cases)
@@ -231,8 +232,18 @@ TEST_F (ProjectXmlTest, AValueThatIsMostOfTheTextTakesTheTextsStorageOver)
         text.setLength (bytes.getSize());
 
         const auto tree = parseProjectFileText (text);
-        const auto expected = frameworkFileTree (bytes);
-        EXPECT_EQ (differenceBetween (tree, expected), "");
+
+        // The framework keeps a repeated name twice; the first value stands (see above).
+        if (c.text.contains ("v=\"1\" v="))
+        {
+            EXPECT_EQ (tree["v"].toString(), "1");
+            EXPECT_EQ (tree.getNumProperties(), 1);
+            EXPECT_EQ (tree.getChild (0)["x"].toString(), "3");
+        }
+        else
+        {
+            EXPECT_EQ (differenceBetween (tree, frameworkFileTree (bytes)), "");
+        }
 
         bool tookOver = false;
 
@@ -240,7 +251,7 @@ TEST_F (ProjectXmlTest, AValueThatIsMostOfTheTextTakesTheTextsStorageOver)
             if (const auto& value = tree[tree.getPropertyName (i)]; value.isString())
                 tookOver = tookOver || value.toString().toRawUTF8() == room;
 
-        // A binary value's text is let go once decoded.
+        // A binary value's text is let go once decoded, while the rest of the text is read.
         EXPECT_EQ (tookOver, c.takesOver && tree.isValid() && ! c.text.contains ("base64:"));
     }
 
