@@ -32,16 +32,51 @@ void drawPicture (juce::Graphics& g, const juce::Image& image, int x, int y)
 }
 } // namespace
 
+/** Hears every repaint the lane is asked for, so that the kept picture is only moved when
+    nothing but the scroll changed since it was painted. */
+class TrackLaneDisplayBase::ScrollPicture : public juce::CachedComponentImage
+{
+public:
+    explicit ScrollPicture (TrackLaneDisplayBase& l) : lane (l) {}
+
+    void paint (juce::Graphics& g) override { lane.paintThroughPicture (g); }
+
+    bool invalidateAll() override
+    {
+        if (! lane.repaintingForScroll)
+            lane.pictureValid = false;
+        return true;
+    }
+
+    bool invalidate (const juce::Rectangle<int>& area) override
+    {
+        // Many scattered requests before a paint: repainting it all is as cheap.
+        if (lane.pictureDirty.getNumRectangles() >= 32)
+            lane.pictureValid = false;
+        else
+            lane.pictureDirty.add (area);
+        return true;
+    }
+
+    void releaseResources() override { lane.forgetPicture(); }
+
+private:
+    TrackLaneDisplayBase& lane;
+};
+
 TrackLaneDisplayBase::TrackLaneDisplayBase (TrackBase& t, TrackEditorBase& e, const TrackTabOptions& o)
     : track (t), editor (e), options (o)
 {
     setOpaque (true);
+    setCachedComponentImage (new ScrollPicture (*this));
     repaint();
     editor.addListener (this);
 }
 
 TrackLaneDisplayBase::~TrackLaneDisplayBase()
 {
+    // The component owns the picture object, which refers to members that go before it.
+    setCachedComponentImage (nullptr);
     editor.removeListener (this);
 }
 
@@ -184,6 +219,143 @@ void TrackLaneDisplayBase::mouseUp (const juce::MouseEvent& e)
 }
 
 //==============================================================================
+void TrackLaneDisplayBase::forgetPicture()
+{
+    scrollPicture = {};
+    pictureValid = false;
+    pictureDirty.clear();
+}
+
+void TrackLaneDisplayBase::addEdgeItemAreas (juce::RectangleList<int>& areas, double pps, double scroll)
+{
+    // An item box across an edge of the view is laid out from its part in view, and whether a
+    // fill goes into the strip depends on the boxes drawn before it: such an item and those
+    // reaching it change as the view scrolls.
+    if (! usesBackgroundStrip())
+        return;
+
+    const int W = getWidth();
+    const int H = getHeight();
+    const auto reach = [] (const ItemLayout& layout)
+    { return juce::Range<float> (layout.xs - 3.0f, layout.xe + 3.0f); };
+
+    std::vector<juce::Range<float>> across;
+    for (juce::int32 i = 0, n = track.getNumItems(); i < n; ++i)
+        if (auto* item = track.getItem (i))
+            if (ItemLayout layout; layoutItem (*item, pps, scroll, layout) && (layout.xs < 0.0f || layout.xe > (float) W))
+                across.push_back (reach (layout));
+
+    if (across.empty())
+        return;
+
+    for (juce::int32 i = 0, n = track.getNumItems(); i < n; ++i)
+    {
+        auto* item = track.getItem (i);
+        ItemLayout layout;
+        if (item == nullptr || ! layoutItem (*item, pps, scroll, layout))
+            continue;
+
+        const auto range = reach (layout);
+        if (std::any_of (across.begin(), across.end(), [&range] (juce::Range<float> r) { return r.intersects (range); }))
+        {
+            const int from = (int) std::floor (juce::jmax (0.0f, range.getStart()));
+            const int to = (int) std::ceil (juce::jmin ((float) W, range.getEnd()));
+            if (to > from)
+                areas.add ({ from, 0, to - from, H });
+        }
+    }
+}
+
+void TrackLaneDisplayBase::paintThroughPicture (juce::Graphics& g)
+{
+    const int W = getWidth();
+    const int H = getHeight();
+
+    // The picture is made at one screen pixel per lane pixel; anything else paints as it always did.
+    // A lane whose look follows the pointer would move that look with the content.
+    if (! keepsPictureWhileScrolling() || W <= 0 || H <= 0 || getAlpha() < 1.0f || getNumChildComponents() > 0
+        || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f || (feedsHover() && hovering))
+    {
+        forgetPicture();
+        paintEntireComponent (g, false);
+        return;
+    }
+
+    const double pps = getPixelsPerSecond();
+    const double scroll = std::round (editor.getView().getScrollX());
+    const double shift = pictureScroll - scroll; // columns the content moves right
+
+    if (! pictureValid || scrollPicture.getWidth() != W || scrollPicture.getHeight() != H || pps != picturePps
+        || ! (std::abs (shift) < (double) W))
+    {
+        if (scrollPicture.getWidth() != W || scrollPicture.getHeight() != H)
+            scrollPicture = juce::Image (juce::Image::RGB, W, H, false);
+
+        pictureDirty = juce::RectangleList<int> (getLocalBounds());
+    }
+    else if (shift != 0.0)
+    {
+        const int d = (int) shift;
+        {
+            juce::Image::BitmapData data (scrollPicture, juce::Image::BitmapData::readWrite);
+            const auto stride = (size_t) data.pixelStride;
+            for (int y = 0; y < H; ++y)
+            {
+                auto* line = data.getLinePointer (y);
+                if (d > 0)
+                    std::memmove (line + (size_t) d * stride, line, (size_t) (W - d) * stride);
+                else
+                    std::memmove (line, line - (size_t) d * stride, (size_t) (W + d) * stride);
+            }
+        }
+
+        // What was asked to be repainted moved with the rest. Beside the columns that came into
+        // view, a few at each edge are the view's own: the frame, and item fills that end short
+        // of an edge they cross.
+        auto moved = pictureDirty;
+        moved.offsetAll (d, 0);
+        pictureDirty.add (moved);
+        const int edge = std::abs (d) + 4;
+        pictureDirty.add ({ 0, 0, edge, H });
+        pictureDirty.add ({ W - edge, 0, edge, H });
+
+        // Scroll-dependent areas, where they were (now moved) and where they are.
+        juce::RectangleList<int> before;
+        addEdgeItemAreas (before, pps, pictureScroll);
+        addScrollDependentAreas (before, pps, pictureScroll);
+        before.offsetAll (d, 0);
+        pictureDirty.add (before);
+        addEdgeItemAreas (pictureDirty, pps, scroll);
+        addScrollDependentAreas (pictureDirty, pps, scroll);
+    }
+
+    pictureDirty.clipTo (getLocalBounds());
+    pictureValid = true;
+    picturePps = pps;
+    pictureScroll = scroll;
+
+    // Each run of dirty columns is painted on its own: with one clip over both edges, every
+    // shape between them would be built only to be clipped away.
+    const auto dirty = std::exchange (pictureDirty, {});
+    std::vector<juce::Range<int>> runs;
+    for (const auto& r : dirty)
+        runs.push_back ({ r.getX(), r.getRight() });
+    std::sort (runs.begin(), runs.end(), [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); });
+
+    for (size_t i = 0; i < runs.size();)
+    {
+        auto run = runs[i++];
+        while (i < runs.size() && runs[i].getStart() <= run.getEnd())
+            run = run.getUnionWith (runs[i++]);
+
+        juce::Graphics pg (scrollPicture);
+        if (pg.reduceClipRegion (dirty) && pg.reduceClipRegion (run.getStart(), 0, run.getLength(), H))
+            paintEntireComponent (pg, true);
+    }
+
+    g.drawImageAt (scrollPicture, 0, 0);
+}
+
 void TrackLaneDisplayBase::paint (juce::Graphics& g)
 {
     const int W = getWidth();
@@ -778,7 +950,12 @@ void TrackLaneDisplayBase::trackEditorChanged (int kind)
     const bool repaints = (kind >= (int) TrackChangeKind::zoomChanged && kind <= (int) TrackChangeKind::itemGeometryChanged
                            && kind != (int) TrackChangeKind::verticalLayoutChanged)
                           || kind == (int) TrackChangeKind::contentChanged;
-    if (repaints)
-        repaint();
+    if (! repaints)
+        return;
+
+    // A scroll keeps the picture: paintThroughPicture moves it by the scroll's change.
+    repaintingForScroll = kind == (int) TrackChangeKind::scrollChanged;
+    repaint();
+    repaintingForScroll = false;
 }
 } // namespace corvane

@@ -56,6 +56,14 @@ public:
     /** Left of this lane x nothing but the background row lies under the item boxes, so a strip
         lane may put their fills into its picture. */
     virtual float plainUnderlayEnd (double /*pps*/, double /*scroll*/) const { return 0.0f; }
+    /** Lanes that return true keep what they painted: a scroll by whole pixels moves it and
+        paints only the columns that came into view, so a view following the playhead repaints a
+        thin strip instead of every clip. Their paint may depend on the scroll only through the
+        lane x of what it draws, apart from the areas named by addScrollDependentAreas. */
+    virtual bool keepsPictureWhileScrolling() const { return false; }
+    /** Areas whose pixels a scroll changes other than by moving them (a waveform laid out from
+        the view's edge); they are repainted after every scroll step. */
+    virtual void addScrollDependentAreas (juce::RectangleList<int>&, double /*pps*/, double /*scroll*/) {}
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseEnter (const juce::MouseEvent&) override;
@@ -94,6 +102,11 @@ protected:
     void forEachGridLine (double pps, double scroll, const std::function<void (int)>& draw) const;
 
 private:
+    class ScrollPicture;
+    void paintThroughPicture (juce::Graphics& g);
+    void addEdgeItemAreas (juce::RectangleList<int>& areas, double pps, double scroll);
+    void forgetPicture();
+
     /** Where and how one item's box is drawn. */
     struct ItemLayout
     {
@@ -121,5 +134,12 @@ private:
     juce::Image strip;
     std::vector<juce::uint32> stripKey;            // the rows the strip was made of
     std::vector<juce::Rectangle<int>> stripFills; // by item index: the part of its fill in the strip
+
+    // What the lane last painted, kept while only the scroll changes (see keepsPictureWhileScrolling).
+    juce::Image scrollPicture;
+    bool pictureValid = false;
+    double pictureScroll = 0.0, picturePps = 0.0;
+    juce::RectangleList<int> pictureDirty;     // asked to be repainted since the last paint
+    bool repaintingForScroll = false;
 };
 } // namespace corvane

@@ -88,6 +88,8 @@ public:
 
     LaneHit hitPartAt (juce::Point<float> position) override;
     void drawItems (juce::Graphics& g, double pps, double scroll) override;
+    bool keepsPictureWhileScrolling() const override { return ! isCollapsed(); }
+    void addScrollDependentAreas (juce::RectangleList<int>& areas, double pps, double scroll) override;
 
     void mouseMove (const juce::MouseEvent&) override;
     void mouseExit (const juce::MouseEvent&) override;

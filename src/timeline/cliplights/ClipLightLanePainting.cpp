@@ -89,6 +89,10 @@ void ClipLightLaneDisplay::drawItems (juce::Graphics& g, double pps, double scro
     const auto& selection = editor.getSelection();
     const float W = (float) getWidth();
 
+    // A repaint of some columns (a scroll step, the playhead) draws only the clips that reach
+    // them; shadows, outlines and stem dots reach at most a few pixels past the parts.
+    const auto repainted = g.getClipBounds().toFloat().expanded (8.0f, 0.0f);
+
     struct Shown
     {
         const ClipLightLayout::Entry* entry;
@@ -107,6 +111,10 @@ void ClipLightLaneDisplay::drawItems (juce::Graphics& g, double pps, double scro
             continue;
 
         if (geometry.clipBlock.getX() > W)
+            continue;
+
+        const auto reach = geometry.clipBlock.getUnion (geometry.lightBar).getUnion (geometry.lengthHandle);
+        if (reach.getRight() < repainted.getX() || reach.getX() > repainted.getRight())
             continue;
 
         shown.push_back ({ &entry, geometry, selected });
@@ -128,6 +136,22 @@ void ClipLightLaneDisplay::drawItems (juce::Graphics& g, double pps, double scro
     for (auto& s : shown)
         if (s.selected && s.entry->hasLight() && s.geometry.lightBar.getWidth() >= 4.0f)
             drawLengthHandle (g, *s.entry, s.geometry);
+}
+
+void ClipLightLaneDisplay::addScrollDependentAreas (juce::RectangleList<int>& areas, double pps, double scroll)
+{
+    // A waveform is laid out from the part of its block in view: a block across an edge of the
+    // view changes inside as the view scrolls.
+    const auto& layout = owner->getLayout (lightTrack);
+    const auto& selection = editor.getSelection();
+    const float W = (float) getWidth();
+
+    for (auto& entry : layout.entries)
+    {
+        const auto block = computeGeometry (entry, pps, scroll, selection.isSelected (entry.clip)).clipBlock;
+        if ((block.getX() < 0.0f && block.getRight() > 0.0f) || (block.getX() < W && block.getRight() > W))
+            areas.add (block.getSmallestIntegerContainer().getIntersection (getLocalBounds()));
+    }
 }
 
 void ClipLightLaneDisplay::drawClipBlock (juce::Graphics& g, const ClipLightLayout::Entry& entry,
