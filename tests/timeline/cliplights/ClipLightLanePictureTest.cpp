@@ -42,15 +42,7 @@ struct LanePictures : test::ClipLightViewFixture
 
     Clip* add (int trackIndex, double start, double length, LightEffect* effect = nullptr)
     {
-        auto sound = std::make_unique<SoundClip>();
-        sound->media.id = juce::Uuid();
-        sound->audio = audio;
-        sound->start = start;
-        sound->end = start + length;
-        auto* clip = track (trackIndex).addClip (project.mediaCache.addToPool (std::move (sound)), start);
-        if (effect != nullptr)
-            clip->setLightContent (effect);
-        return clip;
+        return addClipOf (audio, trackIndex, start, length, effect);
     }
 
     // What the window shows: the lane drawn through its kept picture.

@@ -83,15 +83,7 @@ struct ClipLightShots : test::ClipLightViewFixture
 
     Clip* addToneClip (int trackIndex, double start, double length, LightEffect* effect = nullptr)
     {
-        auto sound = std::make_unique<SoundClip>();
-        sound->media.id = juce::Uuid();
-        sound->audio = audio;
-        sound->start = start;
-        sound->end = start + length;
-        auto* clip = track (trackIndex).addClip (project.mediaCache.addToPool (std::move (sound)), start);
-        if (effect != nullptr)
-            clip->setLightContent (effect);
-        return clip;
+        return addClipOf (audio, trackIndex, start, length, effect);
     }
 
     void save (juce::Component& c, const char* name)

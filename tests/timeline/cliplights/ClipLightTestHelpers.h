@@ -1,6 +1,7 @@
 #pragma once
 #include "../../actions/light/LightEffectTestHelpers.h"
 #include "../TrackViewTestHelpers.h"
+#include "model/SoundClip.h"
 #include "timeline/cliplights/ClipLightTrackDisplay.h"
 
 #include <memory>
@@ -34,6 +35,21 @@ struct ClipLightViewFixture : LightEffectFixture
             clip->setLightContent (effect);
         // Added behind the project's back: the cached layouts must not keep the old clips.
         display->invalidateLayouts();
+        return clip;
+    }
+
+    /** A clip of `audio` (a song with a waveform to draw) from `start`, `length` seconds long. */
+    Clip* addClipOf (const std::shared_ptr<AudioFileData>& audio, int trackIndex, double start, double length,
+                     LightEffect* effect = nullptr)
+    {
+        auto sound = std::make_unique<SoundClip>();
+        sound->media.id = juce::Uuid();
+        sound->audio = audio;
+        sound->start = start;
+        sound->end = start + length;
+        auto* clip = track (trackIndex).addClip (project.mediaCache.addToPool (std::move (sound)), start);
+        if (effect != nullptr)
+            clip->setLightContent (effect);
         return clip;
     }
 
