@@ -264,6 +264,13 @@ juce::ValueTree buildProjectTree (const ProjectContext& project)
     return sink.getTree();
 }
 
+void buildProjectText (std::string& text, const ProjectContext& project, const std::vector<PlacedAudio>& placed)
+{
+    text.clear();
+    XmlTextSink sink (text);
+    writeProject (sink, project, placed);
+}
+
 std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed)
 {
     // The next text is about as long as the last one: room for it up front saves copying the
@@ -273,8 +280,7 @@ std::string buildProjectText (const ProjectContext& project, const std::vector<P
 
     std::string text;
     text.reserve (expected + expected / 16);
-    XmlTextSink sink (text);
-    writeProject (sink, project, placed);
+    buildProjectText (text, project, placed);
     lastLength.store (text.size(), std::memory_order_relaxed);
     return text;
 }
@@ -301,9 +307,7 @@ int saveProject (ProjectContext& project)
         // Made in the room the last save's text left: fresh megabytes would be paged in anew on
         // every save.
         thread_local std::string text;
-        text.clear();
-        XmlTextSink sink (text);
-        writeProject (sink, project, placeAsTheyAre (media));
+        buildProjectText (text, project, placeAsTheyAre (media));
         const auto saved = ProjectContainer::saveTextInPlace (file, media, text.data(), text.size());
 
         // An unusually big text is not kept for ever.

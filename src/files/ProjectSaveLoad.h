@@ -38,6 +38,10 @@ juce::ValueTree buildProjectTree (const ProjectContext& project);
     audio ranges of `placed` written by appendTreeXmlText, without building the tree. */
 std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed);
 
+/** The same into `text` (emptied first), whose room is kept: a caller that reuses one string
+    pages in no fresh memory from save to save. */
+void buildProjectText (std::string& text, const ProjectContext& project, const std::vector<PlacedAudio>& placed);
+
 /** Saves to the project's file: 0 when saved, 5 when the save failed (the file is unchanged), 7
     when the file is read-only. Saved means every byte is on the device. */
 int saveProject (ProjectContext& project);

@@ -154,6 +154,8 @@ namespace
     private:
         // Values from this size on are copied into huge pages.
         static constexpr std::ptrdiff_t bigValue = 4 * 1024 * 1024;
+        // An attribute name's start that makes its valid base64 value binary.
+        static constexpr std::string_view binaryPrefix { "base64:" };
 
         std::string_view text;
         juce::String* reusableStorage;
@@ -240,7 +242,6 @@ namespace
 
                 // Named before the value is read: a value taking the text's storage over
                 // overwrites the text before it.
-                constexpr std::string_view binaryPrefix ("base64:");
                 const auto property = identifierOf (attributeName);
                 const auto binary = attributeName.substr (0, binaryPrefix.size()) == binaryPrefix;
 
@@ -269,7 +270,7 @@ namespace
 
                 if (block.fromBase64Encoding (value))
                 {
-                    property = juce::Identifier (property.toString().substring (7)); // after "base64:"
+                    property = juce::Identifier (property.toString().substring ((int) binaryPrefix.size()));
                     propertyValue = juce::var (std::move (block));
                 }
             }
@@ -432,10 +433,7 @@ namespace
             return true;
         }
     };
-}
 
-namespace
-{
     juce::ValueTree parseUtf8 (std::string_view utf8, juce::String* reusableStorage)
     {
         if (hasDocumentTypeDeclaration (utf8) || ! xml::isSafeToParse (utf8, maxProjectXmlDepth))

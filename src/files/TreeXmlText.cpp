@@ -251,17 +251,9 @@ namespace
             char* end = nullptr;
 
             if (fixedDigits (value, decimals, digits, end))
-            {
-                // What appendReducedFloat makes of digits with a point and no exponent: the
-                // trailing zeros go, but one digit stays after the point.
-                while (end[-1] == '0' && end[-2] != '.')
-                    --end;
-
-                out.append (digits, (size_t) (end - digits));
-                return true;
-            }
-
-            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
+                result = { end, std::errc() };
+            else
+                result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
         }
 
         if (result.ec != std::errc())
