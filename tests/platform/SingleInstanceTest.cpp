@@ -181,7 +181,8 @@ TEST_F (SingleInstanceTest, TheListenerSleepsUntilAStartConnectsAndStopsAtOnce)
     const auto start = juce::Time::getMillisecondCounterHiRes();
     first.reset();
     EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 1500.0);
-    EXPECT_EQ (test::threadWakeups ("Single Instance"), -1);
+    // The thread is detached: it leaves the task list a moment after its function returns.
+    EXPECT_TRUE (test::pumpUntil ([] { return test::threadWakeups ("Single Instance") == -1; }, 2000));
 }
 
 TEST (SingleInstancePaths, AcceptsOneAbsolutePathOfLimitedLength)
