@@ -212,7 +212,8 @@ TEST_F (SilentDeviceClock, SilentDeviceSleepsWhileNothingIsToBePlayedAndWakesAtO
     EXPECT_TRUE (waitFor ([&] { return device->isSleeping(); }));
     device->stop();
     EXPECT_EQ (callback.stops, 1);
-    EXPECT_EQ (threadWakeups ("Silent output"), -1);
+    // The thread is detached: it leaves the task list a moment after its function returns.
+    EXPECT_TRUE (waitFor ([] { return threadWakeups ("Silent output") == -1; }));
 }
 
 TEST (SilentAudioDeviceType, OffersOneOutputAndNoInput)
