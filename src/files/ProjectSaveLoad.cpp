@@ -31,7 +31,7 @@ const char* const writtenByAppText = "1.0.0";
 constexpr size_t keptTextBytes = 32 * 1024 * 1024;
 
 // The pieces the in-place save's text is handed to the hasher in.
-constexpr size_t textPieceSize = 64 * 1024;
+constexpr size_t textPieceSize = 256 * 1024;
 
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
