@@ -129,6 +129,15 @@ namespace
         known.bytes.assign (text, length);
     }
 
+    // The same with bytes that are taken over (swapped) instead of copied.
+    void rememberText (const ProjectContainer::Slot& slot, std::string& text)
+    {
+        auto& known = knownText();
+        const std::lock_guard<std::mutex> guard (known.lock);
+        known.slot = slot;
+        known.bytes.swap (text);
+    }
+
     bool sameRecord (const ProjectContainer::Slot& a, const ProjectContainer::Slot& b)
     {
         return a.sequence == b.sequence && a.offset == b.offset && a.length == b.length && a.hash == b.hash;
@@ -299,40 +308,45 @@ ProjectContainer::Slot ProjectContainer::readSlot (juce::InputStream& in, juce::
     return slot;
 }
 
+namespace
+{
+    // The header's fields come in one read; the sizes in them must fit the stream.
+    ProjectContainer::Header readHeaderOf (juce::InputStream& stream)
+    {
+        char fields[headerFieldsSize] = {};
+        const auto total = stream.getTotalLength();
+
+        if (total < ProjectContainer::headerSize || ! stream.setPosition (0)
+            || stream.read (fields, headerFieldsSize) != headerFieldsSize
+            || std::memcmp (fields, containerLayout::magic, (size_t) containerLayout::magicLength) != 0
+            || juce::ByteOrder::littleEndianInt (fields + 12) != (juce::uint32) containerLayout::version)
+            return {};
+
+        juce::MemoryInputStream in (fields, sizeof (fields), false);
+        ProjectContainer::Header header;
+        in.setPosition (16);
+        header.mediaLength = readInt64 (in);
+        header.textCapacity = readInt64 (in);
+
+        // Sizes come from the file: they must be non-negative and fit inside it.
+        const auto afterHeader = total - ProjectContainer::headerSize;
+
+        if (header.mediaLength < 0 || header.textCapacity < 0
+            || header.mediaLength > afterHeader
+            || header.textCapacity > (afterHeader - header.mediaLength) / 2)
+            return {};
+
+        header.slotA = ProjectContainer::readSlot (in, slotAPosition);
+        header.slotB = ProjectContainer::readSlot (in, slotBPosition);
+        header.valid = true;
+        return header;
+    }
+}
+
 ProjectContainer::Header ProjectContainer::readHeader (const juce::File& file)
 {
     auto stream = openForReading (file);
-
-    if (stream == nullptr || ! isContainerFile (file))
-        return {};
-
-    auto& in = *stream;
-
-    if (! in.setPosition (12))
-        return {};
-
-    char version[4] = {};
-
-    if (in.read (version, 4) != 4 || juce::ByteOrder::littleEndianInt (version) != (juce::uint32) containerLayout::version)
-        return {};
-
-    Header header;
-    header.mediaLength = readInt64 (in);
-    header.textCapacity = readInt64 (in);
-
-    // Sizes come from the file: they must be non-negative and fit inside it.
-    const auto total = in.getTotalLength();
-    const auto afterHeader = total - headerSize;
-
-    if (header.mediaLength < 0 || header.textCapacity < 0
-        || header.mediaLength > afterHeader
-        || header.textCapacity > (afterHeader - header.mediaLength) / 2)
-        return {};
-
-    header.slotA = readSlot (in, slotAPosition);
-    header.slotB = readSlot (in, slotBPosition);
-    header.valid = true;
-    return header;
+    return stream != nullptr ? readHeaderOf (*stream) : Header {};
 }
 
 juce::MemoryBlock ProjectContainer::readSlotText (juce::InputStream& in, const Slot& slot)
@@ -577,8 +591,10 @@ namespace
     }
 
     // Writes the text into the region that is not current and makes its slot current.
+    // A staged text brings its hash, worked out while it was made.
     bool writeTextInPlace (const juce::File& file, ProjectContainer::Header header, int current,
-                           const char* text, size_t length)
+                           const char* text, size_t length, ProjectContainer::HashedText* staged = nullptr,
+                           ProjectContainer::Slot* written = nullptr)
     {
         const auto textLength = (juce::int64) length;
 
@@ -609,7 +625,7 @@ namespace
         // write and the sync; a short one is hashed piece by piece as it is written.
         std::future<juce::uint64> hashAside;
 
-        if (length >= hashAsideLength)
+        if (staged == nullptr && length >= hashAsideLength)
         {
             try
             {
@@ -624,7 +640,7 @@ namespace
         {
             const auto piece = juce::jmin (length - done, (size_t) textWritePiece);
 
-            if (! hashAside.valid())
+            if (staged == nullptr && ! hashAside.valid())
                 h = hashBytes (h, text + done, piece);
 
             if (! writeBytes (*out, text + done, piece))
@@ -638,16 +654,23 @@ namespace
         if (hashAside.valid())
             h = hashAside.get();
 
+        const auto hash = staged != nullptr ? staged->finish() : finishHash (h);
+
         if (! synced)
             return false;
 
         const auto oldHeader = header;
         auto& slot = current == 1 ? header.slotA : header.slotB;
-        slot = { nextSequence, offset, textLength, finishHash (h) };
+        slot = { nextSequence, offset, textLength, hash };
 
         if (ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out))
         {
-            rememberText (slot, text, length);
+            if (staged == nullptr)
+                rememberText (slot, text, length);
+
+            if (written != nullptr)
+                *written = slot;
+
             return true;
         }
 
@@ -678,23 +701,163 @@ bool ProjectContainer::updateTextInPlace (const juce::File& file, const juce::St
     return writeTextInPlace (file, header, chooseSlot (file, header), text.toRawUTF8(), text.getNumBytesAsUTF8());
 }
 
+namespace
+{
+    // The header and the current slot, read through one opening of the file; -1 when the text
+    // cannot go in place.
+    int findCurrentSlot (const juce::File& file, const std::vector<MediaRef>& media, size_t length,
+                         ProjectContainer::Header& header)
+    {
+        auto in = openForReading (file);
+
+        if (in == nullptr)
+            return -1;
+
+        header = readHeaderOf (*in);
+
+        if (! header.valid || length == 0 || header.textCapacity < (juce::int64) length
+            || ! mediaFillArea (file, header, media))
+            return -1;
+
+        return ProjectContainer::chooseSlot (*in, header);
+    }
+}
+
 bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media,
                                         const char* text, size_t length)
 {
-    const auto header = readHeader (file);
+    Header header;
+    const auto current = findCurrentSlot (file, media, length, header);
+    return current >= 0 && writeTextInPlace (file, header, current, text, length);
+}
 
-    if (! header.valid || length == 0 || header.textCapacity < (juce::int64) length
-        || ! mediaFillArea (file, header, media))
+bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text)
+{
+    Header header;
+    const auto current = findCurrentSlot (file, media, text.size(), header);
+    Slot written;
+
+    if (current < 0 || ! writeTextInPlace (file, header, current, text.data(), text.size(), &text, &written))
         return false;
 
-    auto in = openForReading (file);
+    // The bytes themselves become the text known to be in the slot: no copy of them.
+    rememberText (written, text.bytes);
+    text.bytes.clear();
+    return true;
+}
 
-    if (in == nullptr)
-        return false;
+//==============================================================================
+ProjectContainer::HashedText::~HashedText()
+{
+    finish();
+}
 
-    const auto current = chooseSlot (*in, header);
-    in.reset();
-    return writeTextInPlace (file, header, current, text, length);
+void ProjectContainer::HashedText::start (size_t expectedLength)
+{
+    finish();
+    bytes.clear();
+    state = hashBasis;
+    base = bytes.data();
+    published = hashed = 0;
+    done = false;
+    finished = false;
+
+    if (expectedLength < hashAsideLength)
+        return;
+
+    // Room for the whole text up front: growing it means waiting for the hasher first.
+    bytes.reserve (expectedLength + expectedLength / 8);
+    base = bytes.data();
+
+    try
+    {
+        hasher = std::thread ([this] { hashPieces(); });
+    }
+    catch (const std::system_error&) {} // no thread to be had: hashed in finish
+}
+
+void ProjectContainer::HashedText::add (const char* piece, size_t length)
+{
+    jassert (! finished);
+
+    if (length == 0)
+        return;
+
+    if (length > bytes.capacity() - bytes.size())
+    {
+        // The hasher reads only what it was handed; it must be through with it before the
+        // bytes move.
+        if (hasher.joinable())
+        {
+            std::unique_lock<std::mutex> guard (lock);
+            changed.wait (guard, [this] { return hashed == published; });
+        }
+
+        bytes.reserve (juce::jmax (bytes.capacity() * 2, bytes.size() + length));
+    }
+
+    bytes.append (piece, length);
+
+    if (hasher.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            base = bytes.data();
+            published = bytes.size();
+        }
+
+        changed.notify_all();
+    }
+}
+
+void ProjectContainer::HashedText::hashPieces()
+{
+    std::unique_lock<std::mutex> guard (lock);
+
+    for (;;)
+    {
+        changed.wait (guard, [this] { return hashed < published || done; });
+
+        if (hashed == published)
+            return; // done
+
+        const auto* from = base + hashed;
+        const auto count = published - hashed;
+        guard.unlock();
+        state = hashBytes (state, from, count);
+        guard.lock();
+        hashed += count;
+        changed.notify_all();
+    }
+}
+
+juce::int64 ProjectContainer::HashedText::finish()
+{
+    if (hasher.joinable())
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            done = true;
+        }
+
+        changed.notify_all();
+        hasher.join();
+    }
+
+    if (! finished)
+    {
+        state = hashBytes (state, bytes.data() + hashed, bytes.size() - hashed);
+        hashed = bytes.size();
+        finished = true;
+    }
+
+    return finishHash (state);
+}
+
+void ProjectContainer::HashedText::release()
+{
+    finish();
+    std::string().swap (bytes);
 }
 
 //==============================================================================

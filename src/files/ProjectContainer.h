@@ -5,7 +5,11 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <condition_variable>
 #include <functional>
+#include <mutex>
+#include <string>
+#include <thread>
 #include <vector>
 
 namespace corvane
@@ -33,6 +37,47 @@ public:
         juce::int64 mediaLength = 0;
         juce::int64 textCapacity = 0;
         Slot slotA, slotB;
+    };
+
+    /** A text handed over piece by piece while it is made. One expected to be long is hashed on
+        a thread of its own as the pieces come, so its hash is ready about when the text is. */
+    class HashedText
+    {
+    public:
+        HashedText() = default;
+        ~HashedText();
+
+        /** Begins a new text (empty) of about `expectedLength` bytes. */
+        void start (size_t expectedLength);
+
+        /** Appends a copy of the bytes. */
+        void add (const char* bytes, size_t length);
+
+        /** Waits for the hash of all the bytes added (ProjectContainer::hashText of them). */
+        juce::int64 finish();
+
+        const char* data() const noexcept { return bytes.data(); }
+        size_t size() const noexcept { return bytes.size(); }
+        size_t capacity() const noexcept { return bytes.capacity(); }
+
+        /** Lets the room go. */
+        void release();
+
+    private:
+        friend class ProjectContainer;
+
+        std::string bytes;
+        std::mutex lock;
+        std::condition_variable changed;
+        const char* base = nullptr; // of the bytes, as last handed to the hasher
+        size_t published = 0, hashed = 0;
+        juce::uint64 state = 0;
+        bool done = false, finished = true;
+        std::thread hasher;
+
+        void hashPieces();
+
+        JUCE_DECLARE_NON_COPYABLE (HashedText)
     };
 
     using Placed = PlacedAudio;
@@ -78,6 +123,10 @@ public:
         is found reading each slot at most once, and the text is hashed once. */
     static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media,
                                  const char* text, size_t length);
+
+    /** The same for a complete HashedText, whose hash the header gets. Its bytes are kept as
+        the text last written when the save succeeds (the text is left empty then). */
+    static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text);
 
     static juce::String getTempFileName (const juce::File& target);
 

@@ -30,6 +30,9 @@ const char* const writtenByAppText = "1.0.0";
 // The in-place save keeps its text's room for the next save up to this size.
 constexpr size_t keptTextBytes = 32 * 1024 * 1024;
 
+// The pieces the in-place save's text is handed to the hasher in.
+constexpr size_t textPieceSize = 256 * 1024;
+
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
 {
@@ -304,15 +307,44 @@ int saveProject (ProjectContext& project)
     auto media = project.mediaCache.getMediaRefs();
 
     {
-        // Made in the room the last save's text left: fresh megabytes would be paged in anew on
-        // every save.
-        thread_local std::string text;
-        buildProjectText (text, project, placeAsTheyAre (media));
-        const auto saved = ProjectContainer::saveTextInPlace (file, media, text.data(), text.size());
+        // The text is handed over in pieces as it is made, and a long one is hashed meanwhile:
+        // its hash is ready about when the text is. The pieces pass through a small buffer that
+        // stays in the cache; the whole text goes into the room the last save's text left.
+        thread_local std::string piece;
+        thread_local ProjectContainer::HashedText text;
+        thread_local size_t lastLength = 0;
+
+        // The first save has no last text: the file's tells how long the text is about to be
+        // (no more than the file has room for, nor than a text whose room is kept).
+        if (lastLength == 0)
+        {
+            const auto header = ProjectContainer::readHeader (file);
+
+            if (header.valid)
+                lastLength = (size_t) juce::jlimit ((juce::int64) 0, juce::jmin (header.textCapacity, (juce::int64) keptTextBytes),
+                                                    juce::jmax (header.slotA.length, header.slotB.length));
+        }
+
+        text.start (lastLength);
+        piece.clear();
+
+        {
+            XmlTextSink sink (piece, [] (std::string& bytes)
+            {
+                text.add (bytes.data(), bytes.size());
+                bytes.clear();
+            }, textPieceSize);
+
+            writeProject (sink, project, placeAsTheyAre (media));
+        }
+
+        text.add (piece.data(), piece.size());
+        lastLength = text.size();
+        const auto saved = ProjectContainer::saveTextInPlace (file, media, text);
 
         // An unusually big text is not kept for ever.
         if (text.capacity() > keptTextBytes)
-            std::string().swap (text);
+            text.release();
 
         if (saved)
             return saveResult::saved;

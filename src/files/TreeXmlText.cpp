@@ -424,6 +424,9 @@ namespace
 
 XmlTextSink::XmlTextSink (std::string& text) : out (text) {}
 
+XmlTextSink::XmlTextSink (std::string& text, PieceHandler handler, size_t size)
+    : out (text), onPiece (std::move (handler)), pieceSize (size) {}
+
 XmlTextSink::~XmlTextSink() = default;
 
 void XmlTextSink::begin (const juce::Identifier& type)
@@ -532,6 +535,10 @@ void XmlTextSink::end()
 
     if (open.empty())
         out += newLine;
+
+    // Between elements no offset into `out` is held, so its bytes can go.
+    if (onPiece != nullptr && out.size() >= pieceSize)
+        onPiece (out);
 }
 
 void appendTreeXmlText (const juce::ValueTree& tree, std::string& out)

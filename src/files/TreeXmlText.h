@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,12 @@ class XmlTextSink final : public NodeSink
 {
 public:
     explicit XmlTextSink (std::string& out);
+
+    /** Called at the end of an element once `out` holds `pieceSize` bytes or more: it takes
+        them and leaves `out` empty. What is left at the end is the caller's to take. */
+    using PieceHandler = std::function<void (std::string& out)>;
+
+    XmlTextSink (std::string& out, PieceHandler onPiece, size_t pieceSize);
     ~XmlTextSink() override;
 
     void begin (const juce::Identifier& type) override;
@@ -42,6 +49,8 @@ private:
     std::string& out;
     std::vector<Element> open;
     std::string names; // of the open elements, one after the other
+    PieceHandler onPiece;
+    size_t pieceSize = 0;
 
     // Wraps the line when it is long, then writes ` name="`; returns where the attribute began.
     size_t beginAttribute (const char* prefix, const juce::Identifier& name);

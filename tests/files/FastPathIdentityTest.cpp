@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include <unistd.h>
@@ -250,6 +251,99 @@ TEST (TreeXmlText, RealTreesMatchTheFrameworkWriter)
     }
 
     EXPECT_GT (parsed, 0);
+}
+
+// Gives the sink the tree's elements in document order, as the writers do.
+void sendTree (NodeSink& sink, const juce::ValueTree& node)
+{
+    sink.begin (node.getType());
+
+    for (int i = 0; i < node.getNumProperties(); ++i)
+    {
+        const auto name = node.getPropertyName (i);
+        sink.set (name, node[name]);
+    }
+
+    for (const auto& child : node)
+        sendTree (sink, child);
+
+    sink.end();
+}
+
+// A sink that hands its text over in pieces as it goes gives the same bytes whatever the piece
+// size, and hands a piece over only at the end of an element and only once it is big enough.
+TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
+{
+    const auto library = loadBuiltInEffects();
+    ASSERT_TRUE (library.isValid());
+
+    std::string whole;
+    {
+        XmlTextSink sink (whole);
+        sendTree (sink, library);
+    }
+
+    for (size_t pieceSize : { (size_t) 1, (size_t) 1000, (size_t) 65536, whole.size() + 1 })
+    {
+        SCOPED_TRACE (pieceSize);
+        std::string scratch, joined;
+        int pieces = 0;
+
+        {
+            XmlTextSink sink (scratch, [&] (std::string& out)
+            {
+                EXPECT_GE (out.size(), pieceSize);
+                EXPECT_EQ (out.back(), out.size() >= 2 && out.compare (out.size() - 2, 2, "\r\n") == 0 ? '\n' : '>');
+                joined += out;
+                out.clear();
+                ++pieces;
+            }, pieceSize);
+
+            sendTree (sink, library);
+        }
+
+        joined += scratch;
+        EXPECT_TRUE (joined == whole);
+        EXPECT_EQ (pieces > 1, pieceSize < whole.size() / 2);
+    }
+}
+
+// The hash of a text handed over in pieces, hashed beside the making or after it, is the hash of
+// the whole text: pieces of many sizes, texts longer and shorter than the room made for them,
+// an empty one, and each text after another in the same object.
+TEST (HashedText, GivesTheHashOfTheWholeText)
+{
+    struct Case { size_t expected, length; };
+    const Case cases[] = { { 0, 1000 }, { 0, 3000000 }, { 300000, 300000 }, { 300000, 5000000 },
+                           { 4000000, 100 }, { 1000000, 0 }, { 1000000, 1000000 } };
+
+    juce::Random random (11);
+    ProjectContainer::HashedText hashed;
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String ((juce::int64) c.expected) + " " + juce::String ((juce::int64) c.length));
+        std::string text (c.length, '\0');
+
+        for (auto& byte : text)
+            byte = (char) random.nextInt (256);
+
+        hashed.start (c.expected);
+
+        for (size_t done = 0; done < text.size();)
+        {
+            const auto piece = std::min (text.size() - done, (size_t) random.nextInt (200000));
+            hashed.add (text.data() + done, piece);
+            done += piece;
+        }
+
+        ASSERT_EQ (hashed.size(), text.size());
+        EXPECT_EQ (std::memcmp (hashed.data(), text.data(), text.size()), 0);
+
+        const auto hash = hashed.finish();
+        EXPECT_EQ (hash, ProjectContainer::hashText (text.data(), text.size()));
+        EXPECT_EQ (hashed.finish(), hash);
+    }
 }
 
 TEST (FastUuidText, GivesTheFrameworksIdForEveryText)

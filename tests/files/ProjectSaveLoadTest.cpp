@@ -406,6 +406,42 @@ TEST_F (WholeProjectTest, SavedFilesAreTheBytesTheFrameworkWriterGives)
     }
 }
 
+// In-place saves one after another, with texts longer than the last save made room for and
+// shorter again (hashed beside the making or after it): each one reads back with its edit, and
+// each went into the file in place.
+TEST_F (WholeProjectTest, InPlaceSavesHoldTheirEditsWhateverTheTextLength)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile ("Edits.corvproj");
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+    failSteps ({ fileWriting::Step::replaceTarget }); // in place, or not at all
+
+    const int artistLengths[] = { 0, 300000, 900000, 400000, 10, 700000, 700001, 5 };
+    juce::int64 lastSequence = 0;
+
+    for (int round = 0; round < (int) std::size (artistLengths); ++round)
+    {
+        SCOPED_TRACE (round);
+        project.songName = "Round " + juce::String (round);
+        project.songArtist = juce::String::repeatedString ("a", artistLengths[round]);
+        project.tracks.tracks[0]->clips[0]->setVolume (0.01 * round);
+        ASSERT_EQ (saveProject (project), saveResult::saved);
+
+        const auto header = ProjectContainer::readHeader (file);
+        const auto sequence = std::max (header.slotA.sequence, header.slotB.sequence);
+        EXPECT_GT (sequence, lastSequence);
+        lastSequence = sequence;
+
+        ProjectContext loaded;
+        ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
+        EXPECT_EQ (loaded.songName, project.songName);
+        EXPECT_EQ (loaded.songArtist.length(), artistLengths[round]);
+        EXPECT_DOUBLE_EQ (loaded.tracks.tracks[0]->clips[0]->getVolume(), 0.01 * round);
+        EXPECT_TRUE (buildProjectTree (loaded).isEquivalentTo (buildProjectTree (project)));
+    }
+}
+
 // The save streams the project text straight from the model. It must stay the framework's text
 // of the project tree, with odd characters in every kind of name, extreme numbers, long lines
 // that wrap, and elements whose properties are set after their first child in the tree.
