@@ -7,10 +7,13 @@
 #include "platform/MemoryPages.h"
 
 #include <cstring>
+#include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <string>
+#include <thread>
 
 namespace corvane
 {
@@ -700,25 +703,116 @@ bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vecto
 //==============================================================================
 namespace
 {
+    // Hashes text that another thread is still writing, up to where that thread says it is
+    // written. The byte-by-byte hash is the slowest step of reading a long slot, so it runs beside
+    // the reading and the parse instead of before them.
+    class HashBehind
+    {
+    public:
+        explicit HashBehind (const char* textToHash) : text (textToHash)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~HashBehind() { finish(); }
+
+        /** The first `count` bytes of the text are written (and stay as they are until finish). */
+        void ready (size_t count)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                readyCount = count;
+            }
+
+            wake.notify_one();
+        }
+
+        /** The hash of the bytes made ready, once the thread has hashed them all. */
+        juce::uint64 finish()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                closed = true;
+            }
+
+            wake.notify_one();
+
+            if (thread.joinable())
+                thread.join();
+
+            return h;
+        }
+
+    private:
+        const char* const text;
+        std::mutex lock;
+        std::condition_variable wake;
+        size_t readyCount = 0;
+        bool closed = false;
+        juce::uint64 h = hashBasis;
+        std::thread thread;
+
+        void run()
+        {
+            for (size_t done = 0;;)
+            {
+                size_t upTo = 0;
+                bool last = false;
+
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    wake.wait (guard, [&] { return readyCount > done || closed; });
+                    upTo = readyCount;
+                    last = closed;
+                }
+
+                h = hashBytes (h, text + done, upTo - done);
+                done = upTo;
+
+                if (last)
+                    return;
+            }
+        }
+    };
+
     struct ScannedSlot
     {
-        bool hashMatches = false;
-        bool wellFormed = false;
         ParseText text; // up to the first zero byte, where the text decoder stops
+        bool complete = false;
+        bool wellFormed = false;
+        juce::int64 expectedHash = 0;
+        juce::uint64 h = hashBasis;
+        std::unique_ptr<HashBehind> hashing; // of the text, while it is being hashed aside (ends before the text)
+
+        void settleHash()
+        {
+            if (hashing != nullptr)
+            {
+                h = hashing->finish();
+                hashing.reset();
+            }
+        }
+
+        bool hashMatches()
+        {
+            settleHash();
+            return complete && finishHash (h) == expectedHash;
+        }
     };
 
     // One pass over a slot's bytes: the hash, the UTF-8 test and the text that the parser will
     // see. Holes of a sparse file are counted, not read, and nothing past the first zero byte is
-    // kept, so the time and memory follow the bytes the file really holds.
+    // kept, so the time and memory follow the bytes the file really holds. A long text is hashed
+    // aside and may still be hashing when this returns: hashMatches waits for it.
     ScannedSlot scanSlot (const juce::File& file, const ProjectContainer::Header& header,
                           const ProjectContainer::Slot& slot)
     {
         ScannedSlot scanned;
+        scanned.expectedHash = slot.hash;
 
         if (! slotFitsRegions (header, slot) || slot.length > ProjectContainer::maxTextLength)
             return scanned;
 
-        auto h = hashBasis;
         Utf8Check utf8;
         bool textEnded = false;
         size_t textLength = 0;
@@ -728,34 +822,66 @@ namespace
         auto* const text = scanned.text.room ((size_t) slot.length);
         platform::adviseHugePages (text, (size_t) slot.length);
 
+        if (slot.length >= (juce::int64) hashAsideLength)
+        {
+            try
+            {
+                scanned.hashing = std::make_unique<HashBehind> (text);
+            }
+            catch (const std::system_error&) {} // no thread to be had: hashed here
+        }
+
+        auto& h = scanned.h;
+
+        // What follows the text (a hole, a zero byte and whatever comes after) is hashed here,
+        // after the text's own hash.
+        const auto endText = [&]
+        {
+            textEnded = true;
+            scanned.settleHash();
+        };
+
         const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
                                                        [&] (const char* data, juce::int64 size)
         {
             if (data == nullptr)
             {
+                if (! textEnded)
+                    endText();
+
                 h = hashZeros (h, size);
                 utf8.addZeros (size);
-                textEnded = true;
                 return true;
             }
 
-            h = hashBytes (h, data, (size_t) size);
             utf8.add (data, (size_t) size);
 
-            if (! textEnded)
+            if (textEnded)
             {
-                const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
-                const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
-                std::memcpy (text + textLength, data, count);
-                textLength += count;
-                textEnded = zero != nullptr;
+                h = hashBytes (h, data, (size_t) size);
+                return true;
+            }
+
+            const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
+            const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
+            std::memcpy (text + textLength, data, count);
+            textLength += count;
+
+            if (scanned.hashing != nullptr)
+                scanned.hashing->ready (textLength);
+            else
+                h = hashBytes (h, data, count);
+
+            if (zero != nullptr)
+            {
+                endText();
+                h = hashBytes (h, zero, (size_t) size - count);
             }
 
             return true;
         });
 
-        scanned.hashMatches = result == platform::ScanResult::complete
-                           && (juce::int64) (h & 0x7fffffffffffffffULL) == slot.hash;
+        scanned.complete = result == platform::ScanResult::complete;
         scanned.wellFormed = utf8.isWellFormed();
         scanned.text.setLength (textLength);
         return scanned;
@@ -770,20 +896,33 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
         return {};
 
     // The newer slot whose bytes match their hash wins (A on a tie), as chooseSlot decides; its
-    // text comes from the same pass that checked it.
+    // text comes from the same pass that checked it. A long text is parsed while its hash is
+    // still being worked out, and the tree counts only once the hash matches.
     const auto newerFirst = header.slotB.sequence > header.slotA.sequence;
 
     for (const auto* slot : { newerFirst ? &header.slotB : &header.slotA, newerFirst ? &header.slotA : &header.slotB })
     {
         auto scanned = scanSlot (file, header, *slot);
 
-        if (! scanned.hashMatches)
+        if (! scanned.complete)
             continue;
 
         if (! scanned.wellFormed || scanned.text.view().empty())
-            return {};
+        {
+            if (! scanned.hashMatches())
+                continue;
 
-        return parseProjectXml (scanned.text);
+            return {};
+        }
+
+        // The parse may move the text within its storage, which the hash still reads.
+        scanned.text.setBeforeChange ([&scanned] { scanned.settleHash(); });
+        auto tree = parseProjectXml (scanned.text);
+
+        if (! scanned.hashMatches())
+            continue;
+
+        return tree;
     }
 
     return {};
