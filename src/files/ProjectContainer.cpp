@@ -54,6 +54,7 @@ namespace
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
     constexpr size_t hashAsideLength = 256 * 1024;
+    constexpr size_t prefaultLength = 16 << 20;
 
     static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
 
@@ -775,6 +776,81 @@ namespace
         }
     };
 
+    // Fresh pages cost far more to fault in here than to copy into: a helper takes the faults
+    // of a long text's room just ahead of the reading. It keeps no further ahead than the text
+    // read so far (and a window at most), so the memory touched still follows the bytes the
+    // file really holds.
+    class PrefaultAhead
+    {
+    public:
+        PrefaultAhead (char* roomToFault, size_t roomSize) : room (roomToFault), size (roomSize)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~PrefaultAhead() { stop(); }
+
+        /** The reading has got this far into the room. */
+        void reached (size_t position)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                readTo = position;
+            }
+
+            wake.notify_one();
+        }
+
+        void stop()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                stopped = true;
+            }
+
+            wake.notify_one();
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+    private:
+        static constexpr size_t piece = 4 << 20;
+        static constexpr size_t window = 32 << 20;
+
+        char* const room;
+        const size_t size;
+        std::mutex lock;
+        std::condition_variable wake;
+        size_t readTo = 0;
+        bool stopped = false;
+        std::thread thread;
+
+        void run()
+        {
+            for (size_t at = 0; at < size;)
+            {
+                size_t limit = 0;
+
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    const auto ahead = [&] { return readTo + juce::jmin (readTo, window); };
+                    wake.wait (guard, [&] { return stopped || at < ahead(); });
+
+                    if (stopped)
+                        return;
+
+                    at = juce::jmax (at, readTo); // what the reading passed it has faulted itself
+                    limit = ahead();
+                }
+
+                const auto count = juce::jmin (piece, limit - at, size - at);
+                platform::prefaultPages (room + at, count);
+                at += count;
+            }
+        }
+    };
+
     struct ScannedSlot
     {
         ParseText text; // up to the first zero byte, where the text decoder stops
@@ -832,12 +908,23 @@ namespace
         }
 
         auto& h = scanned.h;
+        std::unique_ptr<PrefaultAhead> prefault;
+
+        if (slot.length >= (juce::int64) prefaultLength)
+        {
+            try
+            {
+                prefault = std::make_unique<PrefaultAhead> (text, (size_t) slot.length);
+            }
+            catch (const std::system_error&) {}
+        }
 
         // What follows the text (a hole, a zero byte and whatever comes after) is hashed here,
         // after the text's own hash.
         const auto endText = [&]
         {
             textEnded = true;
+            prefault.reset();
             scanned.settleHash();
         };
 
@@ -867,6 +954,9 @@ namespace
             std::memcpy (text + textLength, data, count);
             textLength += count;
 
+            if (prefault != nullptr)
+                prefault->reached (textLength);
+
             if (scanned.hashing != nullptr)
                 scanned.hashing->ready (textLength);
             else
@@ -881,6 +971,7 @@ namespace
             return true;
         });
 
+        prefault.reset();
         scanned.complete = result == platform::ScanResult::complete;
         scanned.wellFormed = utf8.isWellFormed();
         scanned.text.setLength (textLength);
