@@ -710,9 +710,11 @@ namespace
     class HashBehind
     {
     public:
-        explicit HashBehind (const char* textToHash) : text (textToHash)
+        /** Goes on from the hash `hashSoFar` of the text's first `hashedCount` bytes. */
+        HashBehind (const char* textToHash, size_t hashedCount, juce::uint64 hashSoFar)
+            : text (textToHash), readyCount (hashedCount), h (hashSoFar)
         {
-            thread = std::thread ([this] { run(); });
+            thread = std::thread ([this, hashedCount] { run (hashedCount); });
         }
 
         ~HashBehind() { finish(); }
@@ -753,9 +755,9 @@ namespace
         juce::uint64 h = hashBasis;
         std::thread thread;
 
-        void run()
+        void run (size_t done)
         {
-            for (size_t done = 0;;)
+            for (;;)
             {
                 size_t upTo = 0;
                 bool last = false;
@@ -898,26 +900,25 @@ namespace
         auto* const text = scanned.text.room ((size_t) slot.length);
         platform::adviseHugePages (text, (size_t) slot.length);
 
-        if (slot.length >= (juce::int64) hashAsideLength)
-        {
-            try
-            {
-                scanned.hashing = std::make_unique<HashBehind> (text);
-            }
-            catch (const std::system_error&) {} // no thread to be had: hashed here
-        }
-
         auto& h = scanned.h;
         std::unique_ptr<PrefaultAhead> prefault;
+        bool helpersStarted = false;
 
-        if (slot.length >= (juce::int64) prefaultLength)
+        // Only once the text proves long: a short one (a sparse slot's, say) is done before a
+        // thread would have started.
+        const auto startHelpers = [&] (size_t hashedCount)
         {
+            helpersStarted = true;
+
             try
             {
-                prefault = std::make_unique<PrefaultAhead> (text, (size_t) slot.length);
+                scanned.hashing = std::make_unique<HashBehind> (text, hashedCount, h);
+
+                if (slot.length >= (juce::int64) prefaultLength)
+                    prefault = std::make_unique<PrefaultAhead> (text, (size_t) slot.length);
             }
-            catch (const std::system_error&) {}
-        }
+            catch (const std::system_error&) {} // no thread to be had: done here
+        };
 
         // What follows the text (a hole, a zero byte and whatever comes after) is hashed here,
         // after the text's own hash.
@@ -953,6 +954,9 @@ namespace
             const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
             std::memcpy (text + textLength, data, count);
             textLength += count;
+
+            if (! helpersStarted && zero == nullptr && textLength >= hashAsideLength)
+                startHelpers (textLength - count);
 
             if (prefault != nullptr)
                 prefault->reached (textLength);
