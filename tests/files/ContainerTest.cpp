@@ -376,7 +376,9 @@ TEST_F (ContainerTest, ALongSlotWhoseHashFailsFallsBackToTheOtherSlot)
         EXPECT_EQ (tree.isValid() ? (int) tree.getProperty ("revision", -1) : -1, c.expectedRevision) << c.what;
 
         if (tree.isValid())
+        {
             EXPECT_EQ (tree.getProperty ("padding").toString(), juce::String::repeatedString ("x", c.padding)) << c.what;
+        }
 
         EXPECT_EQ (ProjectContainer::chooseSlot (target(), header), c.expectedRevision == 2 ? 1 : c.expectedRevision == 1 ? 0 : -1) << c.what;
     }
