@@ -7,10 +7,13 @@
 #include "platform/MemoryPages.h"
 
 #include <cstring>
+#include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <system_error>
 #include <string>
+#include <thread>
 
 namespace corvane
 {
@@ -51,6 +54,7 @@ namespace
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
     constexpr size_t hashAsideLength = 256 * 1024;
+    constexpr size_t prefaultLength = 16 << 20;
 
     static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
 
@@ -863,25 +867,193 @@ void ProjectContainer::HashedText::release()
 //==============================================================================
 namespace
 {
+    // Hashes text that another thread is still writing, up to where that thread says it is
+    // written. The byte-by-byte hash is the slowest step of reading a long slot, so it runs beside
+    // the reading and the parse instead of before them.
+    class HashBehind
+    {
+    public:
+        /** Goes on from the hash `hashSoFar` of the text's first `hashedCount` bytes. */
+        HashBehind (const char* textToHash, size_t hashedCount, juce::uint64 hashSoFar)
+            : text (textToHash), readyCount (hashedCount), h (hashSoFar)
+        {
+            thread = std::thread ([this, hashedCount] { run (hashedCount); });
+        }
+
+        ~HashBehind() { finish(); }
+
+        /** The first `count` bytes of the text are written (and stay as they are until finish). */
+        void ready (size_t count)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                readyCount = count;
+            }
+
+            wake.notify_one();
+        }
+
+        /** The hash of the bytes made ready, once the thread has hashed them all. */
+        juce::uint64 finish()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                closed = true;
+            }
+
+            wake.notify_one();
+
+            if (thread.joinable())
+                thread.join();
+
+            return h;
+        }
+
+    private:
+        const char* const text;
+        std::mutex lock;
+        std::condition_variable wake;
+        size_t readyCount = 0;
+        bool closed = false;
+        juce::uint64 h = hashBasis;
+        std::thread thread;
+
+        void run (size_t done)
+        {
+            for (;;)
+            {
+                size_t upTo = 0;
+                bool last = false;
+
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    wake.wait (guard, [&] { return readyCount > done || closed; });
+                    upTo = readyCount;
+                    last = closed;
+                }
+
+                h = hashBytes (h, text + done, upTo - done);
+                done = upTo;
+
+                if (last)
+                    return;
+            }
+        }
+    };
+
+    // Fresh pages cost far more to fault in here than to copy into: a helper takes the faults
+    // of a long text's room just ahead of the reading. It keeps no further ahead than the text
+    // read so far (and a window at most), so the memory touched still follows the bytes the
+    // file really holds.
+    class PrefaultAhead
+    {
+    public:
+        PrefaultAhead (char* roomToFault, size_t roomSize) : room (roomToFault), size (roomSize)
+        {
+            thread = std::thread ([this] { run(); });
+        }
+
+        ~PrefaultAhead() { stop(); }
+
+        /** The reading has got this far into the room. */
+        void reached (size_t position)
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                readTo = position;
+            }
+
+            wake.notify_one();
+        }
+
+        void stop()
+        {
+            {
+                const std::lock_guard<std::mutex> guard (lock);
+                stopped = true;
+            }
+
+            wake.notify_one();
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+    private:
+        static constexpr size_t piece = 4 << 20;
+        static constexpr size_t window = 32 << 20;
+
+        char* const room;
+        const size_t size;
+        std::mutex lock;
+        std::condition_variable wake;
+        size_t readTo = 0;
+        bool stopped = false;
+        std::thread thread;
+
+        void run()
+        {
+            for (size_t at = 0; at < size;)
+            {
+                size_t limit = 0;
+
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    const auto ahead = [&] { return readTo + juce::jmin (readTo, window); };
+                    wake.wait (guard, [&] { return stopped || at < ahead(); });
+
+                    if (stopped)
+                        return;
+
+                    at = juce::jmax (at, readTo); // what the reading passed it has faulted itself
+                    limit = ahead();
+                }
+
+                const auto count = juce::jmin (piece, limit - at, size - at);
+                platform::prefaultPages (room + at, count);
+                at += count;
+            }
+        }
+    };
+
     struct ScannedSlot
     {
-        bool hashMatches = false;
-        bool wellFormed = false;
         ParseText text; // up to the first zero byte, where the text decoder stops
+        bool complete = false;
+        bool wellFormed = false;
+        juce::int64 expectedHash = 0;
+        juce::uint64 h = hashBasis;
+        std::unique_ptr<HashBehind> hashing; // of the text, while it is being hashed aside (ends before the text)
+
+        void settleHash()
+        {
+            if (hashing != nullptr)
+            {
+                h = hashing->finish();
+                hashing.reset();
+            }
+        }
+
+        bool hashMatches()
+        {
+            settleHash();
+            return complete && finishHash (h) == expectedHash;
+        }
     };
 
     // One pass over a slot's bytes: the hash, the UTF-8 test and the text that the parser will
     // see. Holes of a sparse file are counted, not read, and nothing past the first zero byte is
-    // kept, so the time and memory follow the bytes the file really holds.
+    // kept, so the time and memory follow the bytes the file really holds. A long text is hashed
+    // aside and may still be hashing when this returns: hashMatches waits for it.
     ScannedSlot scanSlot (const juce::File& file, const ProjectContainer::Header& header,
                           const ProjectContainer::Slot& slot)
     {
         ScannedSlot scanned;
+        scanned.expectedHash = slot.hash;
 
         if (! slotFitsRegions (header, slot) || slot.length > ProjectContainer::maxTextLength)
             return scanned;
 
-        auto h = hashBasis;
         Utf8Check utf8;
         bool textEnded = false;
         size_t textLength = 0;
@@ -891,34 +1063,83 @@ namespace
         auto* const text = scanned.text.room ((size_t) slot.length);
         platform::adviseHugePages (text, (size_t) slot.length);
 
+        auto& h = scanned.h;
+        std::unique_ptr<PrefaultAhead> prefault;
+        bool helpersStarted = false;
+
+        // Only once the text proves long: a short one (a sparse slot's, say) is done before a
+        // thread would have started.
+        const auto startHelpers = [&] (size_t hashedCount)
+        {
+            helpersStarted = true;
+
+            try
+            {
+                scanned.hashing = std::make_unique<HashBehind> (text, hashedCount, h);
+
+                if (slot.length >= (juce::int64) prefaultLength)
+                    prefault = std::make_unique<PrefaultAhead> (text, (size_t) slot.length);
+            }
+            catch (const std::system_error&) {} // no thread to be had: done here
+        };
+
+        // What follows the text (a hole, a zero byte and whatever comes after) is hashed here,
+        // after the text's own hash.
+        const auto endText = [&]
+        {
+            textEnded = true;
+            prefault.reset();
+            scanned.settleHash();
+        };
+
         const auto result = platform::scanRegularFile (file, slot.offset, slot.length,
                                                        [&] (const char* data, juce::int64 size)
         {
             if (data == nullptr)
             {
+                if (! textEnded)
+                    endText();
+
                 h = hashZeros (h, size);
                 utf8.addZeros (size);
-                textEnded = true;
                 return true;
             }
 
-            h = hashBytes (h, data, (size_t) size);
             utf8.add (data, (size_t) size);
 
-            if (! textEnded)
+            if (textEnded)
             {
-                const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
-                const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
-                std::memcpy (text + textLength, data, count);
-                textLength += count;
-                textEnded = zero != nullptr;
+                h = hashBytes (h, data, (size_t) size);
+                return true;
+            }
+
+            const auto* zero = static_cast<const char*> (std::memchr (data, 0, (size_t) size));
+            const auto count = zero != nullptr ? (size_t) (zero - data) : (size_t) size;
+            std::memcpy (text + textLength, data, count);
+            textLength += count;
+
+            if (! helpersStarted && zero == nullptr && textLength >= hashAsideLength)
+                startHelpers (textLength - count);
+
+            if (prefault != nullptr)
+                prefault->reached (textLength);
+
+            if (scanned.hashing != nullptr)
+                scanned.hashing->ready (textLength);
+            else
+                h = hashBytes (h, data, count);
+
+            if (zero != nullptr)
+            {
+                endText();
+                h = hashBytes (h, zero, (size_t) size - count);
             }
 
             return true;
         });
 
-        scanned.hashMatches = result == platform::ScanResult::complete
-                           && (juce::int64) (h & 0x7fffffffffffffffULL) == slot.hash;
+        prefault.reset();
+        scanned.complete = result == platform::ScanResult::complete;
         scanned.wellFormed = utf8.isWellFormed();
         scanned.text.setLength (textLength);
         return scanned;
@@ -933,20 +1154,33 @@ juce::ValueTree readProjectContainerTree (const juce::File& file)
         return {};
 
     // The newer slot whose bytes match their hash wins (A on a tie), as chooseSlot decides; its
-    // text comes from the same pass that checked it.
+    // text comes from the same pass that checked it. A long text is parsed while its hash is
+    // still being worked out, and the tree counts only once the hash matches.
     const auto newerFirst = header.slotB.sequence > header.slotA.sequence;
 
     for (const auto* slot : { newerFirst ? &header.slotB : &header.slotA, newerFirst ? &header.slotA : &header.slotB })
     {
         auto scanned = scanSlot (file, header, *slot);
 
-        if (! scanned.hashMatches)
+        if (! scanned.complete)
             continue;
 
         if (! scanned.wellFormed || scanned.text.view().empty())
-            return {};
+        {
+            if (! scanned.hashMatches())
+                continue;
 
-        return parseProjectXml (scanned.text);
+            return {};
+        }
+
+        // The parse may move the text within its storage, which the hash still reads.
+        scanned.text.setBeforeChange ([&scanned] { scanned.settleHash(); });
+        auto tree = parseProjectXml (scanned.text);
+
+        if (! scanned.hashMatches())
+            continue;
+
+        return tree;
     }
 
     return {};

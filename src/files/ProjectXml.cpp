@@ -87,8 +87,8 @@ namespace
     public:
         /** `storage`, when given, holds the text from its start or a few bytes before it, and
             may be taken over by one big value. */
-        TreeBuilder (std::string_view checkedText, juce::String* storage)
-            : text (checkedText), reusableStorage (storage) {}
+        TreeBuilder (std::string_view checkedText, juce::String* storage, const std::function<void()>* beforeChange)
+            : text (checkedText), reusableStorage (storage), beforeStorageChange (beforeChange) {}
 
         juce::ValueTree build()
         {
@@ -159,6 +159,7 @@ namespace
 
         std::string_view text;
         juce::String* reusableStorage;
+        const std::function<void()>* beforeStorageChange;
         juce::String takenStorage; // holds the rest of the text while a taken-over value may be dropped
         size_t i = 0;
         std::unordered_set<const char*> namesOfElement;
@@ -333,6 +334,9 @@ namespace
             if (reusableStorage == nullptr || (std::ptrdiff_t) length < bigValue || length < text.size() / 4 * 3)
                 return false;
 
+            if (beforeStorageChange != nullptr && *beforeStorageChange)
+                (*beforeStorageChange)();
+
             auto* const front = const_cast<char*> (reusableStorage->toRawUTF8());
             std::memmove (front, start, length);
             front[length] = 0;
@@ -434,15 +438,17 @@ namespace
         }
     };
 
-    juce::ValueTree parseUtf8 (std::string_view utf8, juce::String* reusableStorage)
+    juce::ValueTree parseUtf8 (std::string_view utf8, juce::String* reusableStorage,
+                               const std::function<void()>* beforeStorageChange = nullptr)
     {
         if (hasDocumentTypeDeclaration (utf8) || ! xml::isSafeToParse (utf8, maxProjectXmlDepth))
             return {};
 
-        return TreeBuilder (utf8, reusableStorage).build();
+        return TreeBuilder (utf8, reusableStorage, beforeStorageChange).build();
     }
 
-    juce::ValueTree parseFileText (const char* data, size_t size, juce::String* reusableStorage)
+    juce::ValueTree parseFileText (const char* data, size_t size, juce::String* reusableStorage,
+                                   const std::function<void()>* beforeStorageChange = nullptr)
     {
         if (size >= 2 && ! juce::CharPointer_UTF16::isByteOrderMarkBigEndian (data)
             && ! juce::CharPointer_UTF16::isByteOrderMarkLittleEndian (data))
@@ -454,7 +460,7 @@ namespace
             }
 
             if (frameworkReadsAsUtf8 (data, size))
-                return parseUtf8 (std::string_view (data, size), reusableStorage);
+                return parseUtf8 (std::string_view (data, size), reusableStorage, beforeStorageChange);
         }
 
         // UTF-16, Windows-1252 or a single byte: decoded by the framework. Room past the data: its
@@ -472,7 +478,7 @@ juce::ValueTree parseProjectXml (std::string_view utf8)
 
 juce::ValueTree parseProjectXml (ParseText& text)
 {
-    return parseUtf8 (text.view(), &text.storage);
+    return parseUtf8 (text.view(), &text.storage, &text.beforeChange);
 }
 
 juce::ValueTree parseProjectXml (const juce::String& text)
@@ -488,7 +494,7 @@ juce::ValueTree parseProjectFileText (const juce::MemoryBlock& bytes)
 juce::ValueTree parseProjectFileText (ParseText& text)
 {
     const auto view = text.view();
-    return parseFileText (view.data(), view.size(), &text.storage);
+    return parseFileText (view.data(), view.size(), &text.storage, &text.beforeChange);
 }
 
 //==============================================================================

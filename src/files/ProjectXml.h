@@ -4,6 +4,7 @@
 
 #include <juce_data_structures/juce_data_structures.h>
 
+#include <functional>
 #include <string_view>
 
 namespace corvane
@@ -39,6 +40,10 @@ public:
 
     std::string_view view() const noexcept;
 
+    /** Called once before the parse first writes over the text's bytes, for whoever still
+        reads them elsewhere to finish. */
+    void setBeforeChange (std::function<void()> hook) { beforeChange = std::move (hook); }
+
 private:
     friend juce::ValueTree parseProjectXml (ParseText&);
     friend juce::ValueTree parseProjectFileText (ParseText&);
@@ -46,6 +51,7 @@ private:
     juce::String storage;
     char* data = nullptr;
     size_t length = 0;
+    std::function<void()> beforeChange;
 };
 
 /** As the overloads above; the text may be used up by the tree, so it is read once. */

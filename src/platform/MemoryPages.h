@@ -11,6 +11,10 @@ namespace corvane::platform
     per 4 KiB. Only advice; the whole 2 MiB pieces inside the buffer are affected, nothing else. */
 void adviseHugePages (void* data, size_t size);
 
+/** Makes the whole pages inside a buffer present and writable without writing to them, as a
+    write would on first touch; what they hold is unchanged. Only advice, as above. */
+void prefaultPages (void* data, size_t size);
+
 /** Gives the whole pages of freed heap memory back to the system; what is in use stays. */
 void returnFreedMemory();
 

@@ -318,6 +318,72 @@ TEST_F (ContainerTest, DamagedTextFallsBackToTheOtherSlotOrIsUnreadable)
     EXPECT_FALSE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (4).toXmlString()));
 }
 
+// A long text is hashed beside its reading and its parse (a huge value even takes the text's
+// storage over meanwhile): the tree counts only once the hash matches, and damage anywhere in it
+// falls back to the other slot as it does for a short text.
+TEST_F (ContainerTest, ALongSlotWhoseHashFailsFallsBackToTheOtherSlot)
+{
+    enum class Damage { none, flipFirst, flipMiddle, flipLast, zeroInMiddle, bothSlots };
+
+    struct Case
+    {
+        const char* what;
+        int padding;
+        Damage damage;
+        int expectedRevision;
+    };
+
+    const Case cases[] = {
+        { "whole long slot",                    600000,  Damage::none,         2 },
+        { "first byte",                         600000,  Damage::flipFirst,    1 },
+        { "byte inside a value",                600000,  Damage::flipMiddle,   1 },
+        { "last byte",                          600000,  Damage::flipLast,     1 },
+        { "zero byte inside a value",           600000,  Damage::zeroInMiddle, 1 },
+        { "both slots",                         600000,  Damage::bothSlots,   -1 },
+        { "whole slot of a huge value",         6000000, Damage::none,         2 },
+        { "byte inside a huge value",           6000000, Damage::flipMiddle,   1 },
+        { "zero byte inside a huge value",      6000000, Damage::zeroInMiddle, 1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_TRUE (ProjectContainer::write (target(), {}, textOf (makeProjectTree (1, c.padding)))) << c.what;
+        ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), makeProjectTree (2, c.padding).toXmlString())) << c.what;
+
+        const auto header = ProjectContainer::readHeader (target());
+        ASSERT_GE (header.slotB.length, 256 * 1024) << c.what;
+
+        const auto damage = [&] (const ProjectContainer::Slot& slot, juce::int64 at, bool zero)
+        {
+            auto byte = test::readRange (target(), slot.offset + at, 1);
+            byte[0] = zero ? (char) 0 : (char) (byte[0] ^ 0x01);
+            test::writeBytesAt (target(), slot.offset + at, byte.getData(), 1);
+        };
+
+        const auto& slot = header.slotB;
+
+        switch (c.damage)
+        {
+            case Damage::none:         break;
+            case Damage::flipFirst:    damage (slot, 0, false); break;
+            case Damage::flipMiddle:   damage (slot, slot.length / 2, false); break;
+            case Damage::flipLast:     damage (slot, slot.length - 1, false); break;
+            case Damage::zeroInMiddle: damage (slot, slot.length / 2, true); break;
+            case Damage::bothSlots:    damage (slot, slot.length / 2, false); damage (header.slotA, header.slotA.length / 2, false); break;
+        }
+
+        const auto tree = readProjectTree (target());
+        EXPECT_EQ (tree.isValid() ? (int) tree.getProperty ("revision", -1) : -1, c.expectedRevision) << c.what;
+
+        if (tree.isValid())
+        {
+            EXPECT_EQ (tree.getProperty ("padding").toString(), juce::String::repeatedString ("x", c.padding)) << c.what;
+        }
+
+        EXPECT_EQ (ProjectContainer::chooseSlot (target(), header), c.expectedRevision == 2 ? 1 : c.expectedRevision == 1 ? 0 : -1) << c.what;
+    }
+}
+
 TEST_F (ContainerTest, MalformedUtf8InASlotIsUnreadableEvenWithTheRightHash)
 {
     ASSERT_TRUE (ProjectContainer::write (target(), {}, textOf (makeProjectTree (1))));
