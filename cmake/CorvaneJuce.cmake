@@ -58,11 +58,16 @@ list(FILTER corvane_format_sources INCLUDE REGEX "juce_audio_formats\\.cpp$")
 set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINITIONS JUCE_USE_MP3AUDIOFORMAT=1)
 
 # Some of the framework's timers and threads wake the app while nothing happens. We compile copies
-# of three modules with a patch applied each:
+# of three modules with patches applied:
 # - juce_gui_basics (cmake/juce/idle-timers.patch): the Linux window peer's frame timer sleeps while
 #   nothing waits to be painted and no frame listener is attached (a repaint or a new listener wakes
 #   it), and the desktop's mouse poll (ten times a second while any text editor exists) while the
 #   mouse rests (the next mouse event restarts it).
+#   (cmake/juce/written-image-memory.patch): the first write to the pages of a new window image can
+#   cost a fault each, tens of milliseconds for a full-screen window on some machines, all on the
+#   message thread in its first paint. The shared memory of an image of 1 MB or more is made and
+#   written on a background thread; the window's first paint waits for it on later frames (a second
+#   at most) while the message thread goes on, and the image takes it over.
 # - juce_core (cmake/juce/idle-threads-core.patch): thread pool threads and time-slice threads with
 #   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
 #   millisecond counter is read afresh rather than kept current by the timer thread.
@@ -70,7 +75,8 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 #   is due instead of waking ten times a second.
 # The copies are made at configure time in the build folder; a patch that no longer applies cleanly
 # stops the configure.
-function(corvane_patch_juce_module module patch)
+function(corvane_patch_juce_module module)
+    set(patches ${ARGN})
     get_target_property(sources juce::${module} INTERFACE_SOURCES)
     list(FILTER sources INCLUDE REGEX "${module}\\.cpp$")
     list(LENGTH sources count)
@@ -79,9 +85,12 @@ function(corvane_patch_juce_module module patch)
     endif()
     get_filename_component(dir "${sources}" DIRECTORY)
     set(copy "${CMAKE_BINARY_DIR}/juce-patched/${module}")
-    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
-    file(SHA256 "${patch}" patch_hash)
-    set(stamp "${dir};${JUCE_VERSION};${patch_hash}")
+    set(stamp "${dir};${JUCE_VERSION}")
+    foreach(patch IN LISTS patches)
+        set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${patch}")
+        file(SHA256 "${patch}" patch_hash)
+        string(APPEND stamp ";${patch_hash}")
+    endforeach()
     set(stamp_file "${CMAKE_BINARY_DIR}/juce-patched/${module}.stamp")
     set(old_stamp "")
     if(EXISTS "${stamp_file}")
@@ -92,22 +101,26 @@ function(corvane_patch_juce_module module patch)
         find_program(CORVANE_PATCH_TOOL patch REQUIRED)
         file(REMOVE_RECURSE "${copy}" "${stamp_file}")
         file(COPY "${dir}/" DESTINATION "${copy}")
-        execute_process(COMMAND "${CORVANE_PATCH_TOOL}" -p1 --batch --forward --no-backup-if-mismatch -i "${patch}"
-                        WORKING_DIRECTORY "${copy}"
-                        RESULT_VARIABLE result
-                        OUTPUT_VARIABLE output
-                        ERROR_VARIABLE output)
-        if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|FAILED")
-            file(REMOVE_RECURSE "${copy}")
-            message(FATAL_ERROR "${patch} no longer applies cleanly to ${dir}:\n${output}")
-        endif()
+        # In order: a later patch is made against the files the earlier ones left.
+        foreach(patch IN LISTS patches)
+            execute_process(COMMAND "${CORVANE_PATCH_TOOL}" -p1 --batch --forward --no-backup-if-mismatch -i "${patch}"
+                            WORKING_DIRECTORY "${copy}"
+                            RESULT_VARIABLE result
+                            OUTPUT_VARIABLE output
+                            ERROR_VARIABLE output)
+            if(NOT result EQUAL 0 OR output MATCHES "offset|fuzz|FAILED")
+                file(REMOVE_RECURSE "${copy}")
+                message(FATAL_ERROR "${patch} no longer applies cleanly to ${dir}:\n${output}")
+            endif()
+        endforeach()
         file(WRITE "${stamp_file}" "${stamp}")
     endif()
     set_source_files_properties(${sources} PROPERTIES HEADER_FILE_ONLY TRUE)
     target_sources(corvane_juce PRIVATE "${copy}/${module}.cpp")
 endfunction()
 
-corvane_patch_juce_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/juce/idle-timers.patch")
+corvane_patch_juce_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/juce/idle-timers.patch"
+                                          "${CMAKE_CURRENT_LIST_DIR}/juce/written-image-memory.patch")
 corvane_patch_juce_module(juce_core "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-core.patch")
 corvane_patch_juce_module(juce_events "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-events.patch")
 

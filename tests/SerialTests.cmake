@@ -13,3 +13,5 @@ set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBr
 set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)
 # Counts the timer thread's wake-ups of an idle window: another test's window over it brings repaints.
 set_tests_properties("IdleWindowTimers.AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener" PROPERTIES RUN_SERIAL TRUE)
+# Reads its windows' pictures off the screen: another test's window over them would show instead.
+set_tests_properties("LargeWindowFirstPaint.ShowsTheWholeLatestPictureOfEachWindow" PROPERTIES RUN_SERIAL TRUE)

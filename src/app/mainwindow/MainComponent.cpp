@@ -54,19 +54,8 @@ MainComponent::MainComponent (ProjectContext& p)
     addAndMakeVisible (contentArea);
     addAndMakeVisible (modeBar);
 
-    buildPages();
-
     addChildComponent (autoSamplingOverlay);
-
-    if (auto* host = dynamic_cast<AutoSamplingHost*> (getPage ((int) AppMode::sample)))
-        autoSamplingTab = host->getAutoSamplingTab();
-
-    if (autoSamplingTab != nullptr)
-    {
-        autoSamplingOverlay.tab = autoSamplingTab;
-        autoSamplingOverlay.onMouseDown = [this] (const juce::MouseEvent&) { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
-        autoSamplingTab->onRunStateChanged = [this] (int runState) { autoSamplingStateChanged (runState); };
-    }
+    buildPages();
 
     auto callIfSet = [] (const std::function<void()>& fn) { if (fn) fn(); };
     commands.onSave        = [this, callIfSet] { callIfSet (onSave); };
@@ -130,22 +119,82 @@ MainComponent::~MainComponent()
     pages.clear();
 }
 
+namespace
+{
+    constexpr AppMode pageOrder[] { AppMode::sample, AppMode::lights, AppMode::create, AppMode::learn, AppMode::play };
+}
+
 void MainComponent::buildPages()
 {
-    pages[(int) AppMode::sample] = std::make_unique<SampleTab> (*project);
-    pages[(int) AppMode::lights] = std::make_unique<LightsTab> (*project);
-    pages[(int) AppMode::create] = std::make_unique<CreateTab> (*project);
-    pages[(int) AppMode::learn] = std::make_unique<LearnTab> (*project);
-    pages[(int) AppMode::play] = std::make_unique<PlayTab> (*project);
+    buildPage ((int) project->activeMode);
 
-    for (auto& [mode, page] : pages)
-        contentArea.addChildComponent (page.get());
+    juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComponent> (this)]
+    {
+        if (safe != nullptr)
+            safe->buildNextLaterPage();
+    });
+}
+
+void MainComponent::buildNextLaterPage()
+{
+    for (auto mode : pageOrder)
+    {
+        if (pages.count ((int) mode) != 0)
+            continue;
+
+        buildPage ((int) mode);
+        juce::MessageManager::callAsync ([safe = juce::Component::SafePointer<MainComponent> (this)]
+        {
+            if (safe != nullptr)
+                safe->buildNextLaterPage();
+        });
+        return;
+    }
+}
+
+PanelContainer* MainComponent::buildPage (int mode)
+{
+    if (auto found = pages.find (mode); found != pages.end())
+        return found->second.get();
+
+    std::unique_ptr<PanelContainer> page;
+
+    switch ((AppMode) mode)
+    {
+        case AppMode::sample: page = std::make_unique<SampleTab> (*project); break;
+        case AppMode::lights: page = std::make_unique<LightsTab> (*project); break;
+        case AppMode::create: page = std::make_unique<CreateTab> (*project); break;
+        case AppMode::learn:  page = std::make_unique<LearnTab> (*project); break;
+        case AppMode::play:   page = std::make_unique<PlayTab> (*project); break;
+        default: return nullptr;
+    }
+
+    auto* built = page.get();
+    pages[mode] = std::move (page);
+    contentArea.addChildComponent (built);
+
+    if (mode == (int) AppMode::sample)
+        wireAutoSampling (*built);
+
+    return built;
+}
+
+void MainComponent::wireAutoSampling (PanelContainer& samplePage)
+{
+    if (auto* host = dynamic_cast<AutoSamplingHost*> (&samplePage))
+        autoSamplingTab = host->getAutoSamplingTab();
+
+    if (autoSamplingTab != nullptr)
+    {
+        autoSamplingOverlay.tab = autoSamplingTab;
+        autoSamplingOverlay.onMouseDown = [this] (const juce::MouseEvent&) { if (autoSamplingTab != nullptr) autoSamplingTab->cutAtPlayhead(); };
+        autoSamplingTab->onRunStateChanged = [this] (int runState) { autoSamplingStateChanged (runState); };
+    }
 }
 
 PanelContainer* MainComponent::getPage (int mode) const
 {
-    const auto found = pages.find (mode);
-    return found != pages.end() ? found->second.get() : nullptr;
+    return const_cast<MainComponent*> (this)->buildPage (mode);
 }
 
 TrackTabBase* MainComponent::getActiveTrackTab()

@@ -68,6 +68,7 @@ public:
     CorvaneCommands& getCommands() noexcept { return commands; }
     SettingsOverlay& getSettingsOverlay() noexcept { return *settingsOverlay; }
     AutoSamplingOverlay& getAutoSamplingOverlay() noexcept { return autoSamplingOverlay; }
+    /** The page of a mode; a page not built yet is built first. */
     PanelContainer* getPage (int mode) const;
     int getCurrentMode() const noexcept { return currentMode; }
     TooltipHost& getTooltips() noexcept { return tooltips; }
@@ -77,7 +78,12 @@ public:
     void autoSamplingStateChanged (int runState);
 
 private:
+    // The shown page is built with the window; the others follow one per message, or at once
+    // when asked for, so that no single message builds them all.
     void buildPages();
+    PanelContainer* buildPage (int mode);
+    void buildNextLaterPage();
+    void wireAutoSampling (PanelContainer& samplePage);
 
     CorvaneLookAndFeel lookAndFeel;
     TooltipHost tooltips { *this, 700 };

@@ -27,7 +27,23 @@ protected:
         project = std::make_unique<ProjectContext>();
         main = std::make_unique<MainWindow> ("Corvane", *project);
         main->toFront (true);
+        // A large window's first paint waits on later frames for its image memory: the comparisons
+        // start from the window's picture, not from the bare window before it.
+        EXPECT_TRUE (test::pumpUntil ([this] { return ! isOneColour (grab()); }, 5000));
         test::pumpMessages (300);
+    }
+
+    static bool isOneColour (const juce::Image& image)
+    {
+        if (! image.isValid())
+            return false;
+
+        const auto first = image.getPixelAt (0, 0);
+        for (int y = 0; y < image.getHeight(); y += 7)
+            for (int x = 0; x < image.getWidth(); x += 7)
+                if (image.getPixelAt (x, y) != first)
+                    return false;
+        return true;
     }
 
     juce::Image grab() const { return test::grabScreen (main->getScreenBounds()); }

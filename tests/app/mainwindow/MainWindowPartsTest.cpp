@@ -230,6 +230,50 @@ TEST_F (MainComponentTest, OpensInTheProjectsModeAndSwitchesPages)
     EXPECT_EQ (m.getModeBar().getSelectedMode(), 0);
 }
 
+// The shown page comes with the window; the others follow one per message. A page asked for
+// before its message is built at once, once, and shows as if it had been there all along.
+TEST_F (MainComponentTest, PagesNotShownFollowInLaterMessagesOrWhenAskedFor)
+{
+    project->activeMode = AppMode::create;
+    project->panelLayouts["lightsRoot"] = { 0.25, 0.75 };
+    auto& m = build();
+    auto& area = m.getContentArea();
+
+    ASSERT_EQ (area.getNumChildComponents(), 1);
+    EXPECT_EQ (area.getChildComponent (0), m.getPage (2));
+    EXPECT_TRUE (m.getPage (2)->isVisible());
+
+    // Asked for first: built now, shown with the project's stored layout and the page's state.
+    m.getModeBar().getButton (1)->triggerClick();
+    test::pumpMessages (20);
+    auto* lights = m.getPage (1);
+    ASSERT_NE (lights, nullptr);
+    EXPECT_EQ (area.currentPage, lights);
+    EXPECT_TRUE (lights->isVisible());
+    EXPECT_TRUE (dynamic_cast<ModeTab*> (lights)->active);
+    EXPECT_FALSE (dynamic_cast<ModeTab*> (m.getPage (2))->active);
+    EXPECT_EQ (lights->getBounds(), area.getLocalBounds());
+    ASSERT_EQ (lights->getNumPanels(), 2);
+    EXPECT_NEAR ((double) lights->getPanel (0).size / (lights->getPanel (0).size + lights->getPanel (1).size), 0.25, 0.02);
+
+    // The rest arrive; none twice, none shown.
+    test::pumpMessages (100);
+    EXPECT_EQ (area.getNumChildComponents(), 5);
+    for (int mode = 0; mode < 5; ++mode)
+    {
+        ASSERT_NE (m.getPage (mode), nullptr);
+        EXPECT_EQ (m.getPage (mode)->isVisible(), mode == 1) << mode;
+    }
+    EXPECT_EQ (area.getNumChildComponents(), 5);
+    EXPECT_EQ (m.getPage (9), nullptr);
+
+    // The auto sampling tab came with the Sample page and is wired to the overlay.
+    EXPECT_NE (m.getAutoSamplingOverlay().tab, nullptr);
+    m.autoSamplingStateChanged (2);
+    EXPECT_TRUE (m.getAutoSamplingOverlay().isVisible());
+    m.autoSamplingStateChanged (0);
+}
+
 TEST_F (MainComponentTest, SettingsOverlayBlocksInputUntilClosed)
 {
     auto& m = build();
