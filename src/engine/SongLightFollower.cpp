@@ -115,9 +115,20 @@ void SongLightFollower::timerCallback()
     if (now <= lastPosition)
         return;
 
-    for (const auto& [start, clip] : collectClips())
-        if (lastPosition < start && start <= now)
-            startClipLight (*clip, now - start);
+    // Most ticks pass no clip start: the sorted list is made only for those that do.
+    const auto startsBetween = [this, now]
+    {
+        for (auto* track : trackList->tracks)
+            for (auto* clip : track->clips)
+                if (lastPosition < clip->start && clip->start <= now && clip->getLightEffect() != nullptr)
+                    return true;
+        return false;
+    };
+
+    if (startsBetween())
+        for (const auto& [start, clip] : collectClips())
+            if (lastPosition < start && start <= now)
+                startClipLight (*clip, now - start);
 
     lastPosition = now;
 }

@@ -551,18 +551,26 @@ void TrackLaneDisplayBase::drawBackgroundStrip (juce::Graphics& g, double pps, d
         drawn.push_back (extent);
     }
 
-    // The picture is kept while its rows stay the same.
+    // The picture covers only the columns being painted: a scroll step paints thin strips at the
+    // view's edges, and the rows change with every step. It is kept while its rows stay the same.
+    const auto clip = g.getClipBounds().getIntersection ({ 0, 0, W, H });
+    if (clip.isEmpty())
+        return;
+
+    const int from = clip.getX(), width = clip.getWidth();
     std::vector<juce::uint32> key;
-    key.reserve (rows.size() + 2);
+    key.reserve (rows.size() + 4);
     for (auto& pixel : rows)
         key.push_back (pixel.getNativeARGB());
     key.push_back ((juce::uint32) throughTop);
     key.push_back ((juce::uint32) throughBottom);
+    key.push_back ((juce::uint32) from);
+    key.push_back ((juce::uint32) width);
 
-    if (key != stripKey || strip.getWidth() != W || strip.getHeight() != H)
+    if (key != stripKey || strip.getWidth() != width || strip.getHeight() != H)
     {
         stripKey = std::move (key);
-        strip = juce::Image (juce::Image::RGB, W, H, false);
+        strip = juce::Image (juce::Image::RGB, width, H, false);
         juce::Image::BitmapData data (strip, juce::Image::BitmapData::writeOnly);
         int firstOf[2] = { -1, -1 };
 
@@ -572,19 +580,19 @@ void TrackLaneDisplayBase::drawBackgroundStrip (juce::Graphics& g, double pps, d
 
             if (firstOf[kind] >= 0)
             {
-                std::memcpy (data.getLinePointer (y), data.getLinePointer (firstOf[kind]), (size_t) (W * data.pixelStride));
+                std::memcpy (data.getLinePointer (y), data.getLinePointer (firstOf[kind]), (size_t) (width * data.pixelStride));
                 continue;
             }
 
             firstOf[kind] = y;
-            const auto* row = kind == 1 ? through : outer;
-            for (int x = 0; x < W; ++x)
+            const auto* row = (kind == 1 ? through : outer) + from;
+            for (int x = 0; x < width; ++x)
                 reinterpret_cast<juce::PixelRGB*> (data.getPixelPointer (x, y))->set (row[x]);
         }
     }
 
     g.setOpacity (1.0f);
-    g.drawImageAt (strip, 0, 0);
+    g.drawImageAt (strip, from, 0);
 }
 
 void TrackLaneDisplayBase::fillItemBox (juce::Graphics& g, size_t index, juce::Rectangle<int> inner, juce::Colour fill)
@@ -953,8 +961,16 @@ void TrackLaneDisplayBase::trackEditorChanged (int kind)
     if (! repaints)
         return;
 
-    // A scroll keeps the picture: paintThroughPicture moves it by the scroll's change.
+    // A scroll keeps the picture: paintThroughPicture moves it by the scroll's change. The lane
+    // paints at the scroll rounded to whole pixels, so a smaller step changes nothing shown.
     repaintingForScroll = kind == (int) TrackChangeKind::scrollChanged;
+    if (repaintingForScroll && pictureValid && pictureDirty.isEmpty() && std::round (editor.getView().getScrollX()) == pictureScroll
+        && getPixelsPerSecond() == picturePps)
+    {
+        repaintingForScroll = false;
+        return;
+    }
+
     repaint();
     repaintingForScroll = false;
 }

@@ -71,12 +71,20 @@ void TrackPlayhead::paint (juce::Graphics& g)
     g.fillRect (x, 0, 2, getHeight());
     lastX = x;
     drawn = true;
+    drawnScroll = std::round (editor.getView().getScrollX());
+    drawnZoom = editor.getView().getZoom();
 }
 
 void TrackPlayhead::trackEditorChanged (int kind)
 {
     if (kind == (int) TrackChangeKind::zoomChanged || kind == (int) TrackChangeKind::scrollChanged)
     {
+        // The line's x uses the scroll rounded to whole pixels: a smaller step moves nothing.
+        const auto& view = editor.getView();
+        if (drawn && kind == (int) TrackChangeKind::scrollChanged && std::round (view.getScrollX()) == drawnScroll
+            && view.getZoom() == drawnZoom)
+            return;
+
         drawn = false;
         repaint();
     }

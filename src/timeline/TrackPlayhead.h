@@ -36,6 +36,7 @@ private:
     double position = -1.0;
     int lastX = 0;
     bool drawn = false;
+    double drawnScroll = 0.0, drawnZoom = 0.0; // the view the line was drawn in, rounded as painted
     TrackEditorBase& editor;
 };
 } // namespace corvane

@@ -4,8 +4,11 @@
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
+#include <tuple>
 
 namespace corvane
 {
@@ -41,6 +44,7 @@ juce::String formatRulerTime (double seconds, bool subSecond)
 TrackRulerDisplay::TrackRulerDisplay (TrackEditorBase& e) : editor (e)
 {
     setInterceptsMouseClicks (false, false);
+    setOpaque (Theme::ruler::background.isOpaque());
     editor.addListener (this);
 }
 
@@ -60,8 +64,19 @@ double TrackRulerDisplay::chooseStep (double pps)
 
 void TrackRulerDisplay::trackEditorChanged (int kind)
 {
-    if (kind == (int) TrackChangeKind::zoomChanged || kind == (int) TrackChangeKind::scrollChanged)
-        repaint();
+    if (kind != (int) TrackChangeKind::zoomChanged && kind != (int) TrackChangeKind::scrollChanged)
+        return;
+
+    // The ruler draws at whole pixels: a scroll by less than one shows the same picture. Until the
+    // next paint the screen shows the picture, or a repaint already asked for shows the new state.
+    if (kind == (int) TrackChangeKind::scrollChanged && picture.isValid())
+    {
+        const auto now = currentPicture ({});
+        if (now.offset == painted.offset && now.pps == painted.pps && now.left == painted.left && now.width == painted.width)
+            return;
+    }
+
+    repaint();
 }
 
 TrackRulerDisplay::Layout TrackRulerDisplay::computeLayout() const
@@ -116,14 +131,116 @@ TrackRulerDisplay::Layout TrackRulerDisplay::computeLayout() const
     return layout;
 }
 
+TrackRulerDisplay::Picture TrackRulerDisplay::currentPicture (const Layout& layout) const
+{
+    const auto& options = editor.getOptions();
+    Picture p;
+    p.width = getWidth();
+    p.height = getHeight();
+    p.left = options.getLeftInset();
+    p.right = p.width - options.getRightInset();
+    p.pps = editor.getView().getZoom() * 60.0;
+    p.offset = std::round (editor.getView().getScrollX()) - p.left;
+    p.layout = layout;
+    return p;
+}
+
 void TrackRulerDisplay::paint (juce::Graphics& g)
+{
+    const auto now = currentPicture (computeLayout());
+    const int w = now.width, h = now.height;
+
+    // The picture is made at one screen pixel per ruler pixel, over an opaque background.
+    if (! isOpaque() || w <= 0 || h <= 0 || g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+    {
+        picture = {};
+        paintLayout (g, now.layout);
+        return;
+    }
+
+    const double shift = painted.offset - now.offset; // columns the marks move right
+    std::vector<juce::Range<int>> dirty;
+
+    if (! picture.isValid() || painted.width != w || painted.height != h || painted.pps != now.pps
+        || painted.left != now.left || painted.right != now.right || ! (std::abs (shift) < (double) w))
+    {
+        if (picture.getWidth() != w || picture.getHeight() != h)
+            picture = juce::Image (juce::Image::RGB, w, h, false);
+
+        dirty.push_back ({ 0, w });
+    }
+    else if (shift != 0.0)
+    {
+        const int d = (int) shift;
+        {
+            juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+            const auto stride = (size_t) data.pixelStride;
+            for (int y = 0; y < h; ++y)
+            {
+                auto* line = data.getLinePointer (y);
+                if (d > 0)
+                    std::memmove (line + (size_t) d * stride, line, (size_t) (w - d) * stride);
+                else
+                    std::memmove (line, line - (size_t) d * stride, (size_t) (w + d) * stride);
+            }
+        }
+
+        // The columns that came into view, the frame's sides where they were and are, and the
+        // insets, which do not move.
+        const int edge = std::abs (d) + 2;
+        dirty.push_back ({ 0, juce::jmax (edge, now.left + 1) });
+        dirty.push_back ({ juce::jmin (w - edge, now.right - 1), w });
+
+        // Marks that did not simply move: those that came, went or changed. A label lies right
+        // of its tick, within 90 px and a few of smoothing.
+        using Drawn = std::tuple<int, int, juce::String>;   // x, kind (0 minor, 1 major, 2 song start), label
+        const auto drawnOf = [] (const Layout& layout, int by)
+        {
+            std::vector<Drawn> drawn;
+            for (const auto& mark : layout.marks)
+                drawn.emplace_back (mark.x + by, mark.major ? 1 : 0, mark.label);
+            if (layout.songStartX.has_value())
+                drawn.emplace_back (*layout.songStartX + by, 2, juce::String());
+            std::sort (drawn.begin(), drawn.end());
+            return drawn;
+        };
+        const auto before = drawnOf (painted.layout, d), after = drawnOf (now.layout, 0);
+        std::vector<Drawn> changed;
+        std::set_symmetric_difference (before.begin(), before.end(), after.begin(), after.end(), std::back_inserter (changed));
+
+        for (const auto& [x, kind, label] : changed)
+            dirty.push_back (kind == 1 ? juce::Range<int> (x, x + 96) : juce::Range<int> (x, x + 1));
+    }
+
+    painted = now;
+
+    // Each run of dirty columns is painted on its own, so a label between two runs is not drawn.
+    std::sort (dirty.begin(), dirty.end(), [] (juce::Range<int> a, juce::Range<int> b) { return a.getStart() < b.getStart(); });
+    for (size_t i = 0; i < dirty.size();)
+    {
+        auto run = dirty[i++];
+        while (i < dirty.size() && dirty[i].getStart() <= run.getEnd())
+            run = run.getUnionWith (dirty[i++]);
+
+        run = run.getIntersectionWith ({ 0, w });
+        if (run.isEmpty())
+            continue;
+
+        juce::Graphics pg (picture);
+        pg.reduceClipRegion (run.getStart(), 0, run.getLength(), h);
+        paintLayout (pg, now.layout);
+    }
+
+    g.drawImageAt (picture, 0, 0);
+}
+
+void TrackRulerDisplay::paintLayout (juce::Graphics& g, const Layout& layout) const
 {
     const int w = getWidth();
     const int h = getHeight();
+    const auto clip = g.getClipBounds();
 
     g.fillAll (Theme::ruler::background);
-
-    const auto layout = computeLayout();
     g.setFont (makeUiFont (5, 11.0f));
 
     for (const auto& mark : layout.marks)
@@ -137,8 +254,13 @@ void TrackRulerDisplay::paint (juce::Graphics& g)
         }
 
         g.fillRect (mark.x, h - majorTickHeight, 1, majorTickHeight);
+
+        const juce::Rectangle<int> label (mark.x + 3, 0, 90, h - majorTickHeight);
+        if (! label.expanded (3, 0).intersects (clip))
+            continue;
+
         g.setColour (Theme::ruler::text);
-        g.drawText (mark.label, mark.x + 3, 0, 90, h - majorTickHeight, juce::Justification::centredLeft, false);
+        g.drawText (mark.label, label.getX(), 0, label.getWidth(), label.getHeight(), juce::Justification::centredLeft, false);
     }
 
     if (layout.songStartX.has_value())

@@ -48,7 +48,23 @@ public:
     void trackEditorChanged (int kind) override;
 
 private:
+    /** Draws the ruler; labels wholly outside the clip are skipped. */
+    void paintLayout (juce::Graphics& g, const Layout& layout) const;
+    /** The ruler as it stands now, with the marks' offset from the lane x they were laid out at. */
+    struct Picture
+    {
+        int width = 0, height = 0, left = 0, right = 0;
+        double pps = 0.0, offset = 0.0;
+        Layout layout;
+    };
+    Picture currentPicture (const Layout& layout) const;
+
     TrackEditorBase& editor;
+
+    // What the ruler last painted, kept while only the scroll changes: a view following the
+    // playhead moves it and paints the columns that came into view and the marks that changed.
+    juce::Image picture;
+    Picture painted;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TrackRulerDisplay)
 };

@@ -2,6 +2,9 @@
 
 #include "ui/Theme.h"
 
+#include <map>
+#include <tuple>
+
 namespace corvane
 {
 
@@ -10,6 +13,51 @@ namespace
     juce::ColourGradient padGradient (juce::Colour base, juce::Point<float> centre, float radius)
     {
         return juce::ColourGradient (base.brighter (0.12f), centre, base.darker (0.45f), centre.translated (radius, 0.0f), true);
+    }
+
+    /** Paints an opaque mirror pad from a picture of it over the plain body. A light show repaints
+        a pad for every changed light, and its gradient and outline paths cost most of that. */
+    void paintOverPlainBody (juce::Graphics& g, LaunchpadDisplayButton& button, int kind, juce::Colour padColour,
+                             juce::Colour outline)
+    {
+        if (! button.isOpaque())
+        {
+            button.LaunchpadDisplayButton::paint (g);
+            return;
+        }
+
+        const auto body = Theme::fixed::launchpadBodyTop;
+
+        if (g.getInternalContext().getPhysicalPixelScaleFactor() != 1.0f)
+        {
+            g.fillAll (body);
+            button.LaunchpadDisplayButton::paint (g);
+            return;
+        }
+
+        using Key = std::tuple<int, int, int, juce::uint32, juce::uint32, juce::uint32, bool, bool>;
+        static thread_local std::map<Key, juce::Image> cache;
+
+        const Key key { kind, button.getWidth(), button.getHeight(), padColour.getARGB(), outline.getARGB(), body.getARGB(),
+                        button.isOver, button.isDown };
+        auto found = cache.find (key);
+
+        if (found == cache.end())
+        {
+            // A few hundred looks at most, under 4 MB.
+            if (cache.size() >= 512)
+                cache.clear();
+
+            juce::Image picture (juce::Image::RGB, juce::jmax (1, button.getWidth()), juce::jmax (1, button.getHeight()), false);
+            {
+                juce::Graphics pg (picture);
+                pg.fillAll (body);
+                button.LaunchpadDisplayButton::paint (pg);
+            }
+            found = cache.emplace (key, std::move (picture)).first;
+        }
+
+        g.drawImageAt (found->second, 0, 0);
     }
 }
 
@@ -182,16 +230,36 @@ void LaunchpadDisplay::resized()
             button->setBounds (layout.boundsOf (index % 10, index / 10));
 }
 
-void LaunchpadDisplay::paint (juce::Graphics& g)
+juce::Rectangle<float> LaunchpadDisplay::computeBody (int width, int height, float& radius)
 {
-    auto layout = computeLayout (getWidth(), getHeight());
+    auto layout = computeLayout (width, height);
     auto c = (float) layout.cell, gap = (float) layout.gap, extent = (float) layout.extent;
 
     auto margin = 0.3f * (c + gap);
     auto side = juce::jmax (0.0f, extent + 2.0f * margin);
-    juce::Rectangle<float> body ((float) (getWidth() / 2 - layout.extent / 2) - margin,
-                                 (float) (getHeight() / 2 - layout.extent / 2) - margin, side, side);
-    auto radius = 0.16f * (c + gap);
+    radius = 0.16f * (c + gap);
+    return { (float) (width / 2 - layout.extent / 2) - margin, (float) (height / 2 - layout.extent / 2) - margin, side, side };
+}
+
+std::optional<juce::Colour> LaunchpadDisplay::getPlainBodyColourUnder (juce::Rectangle<int> area) const
+{
+    const auto colour = Theme::fixed::launchpadBodyTop;
+    if (colour != Theme::fixed::launchpadBodyBottom || ! colour.isOpaque())
+        return std::nullopt;
+
+    // The rims lie within 2.1 px of the body's edge, its rounded corners within the radius.
+    float radius = 0.0f;
+    const auto body = computeBody (getWidth(), getHeight(), radius);
+    if (area.isEmpty() || ! body.reduced (juce::jmax (radius, 2.1f) + 1.0f).contains (area.toFloat()))
+        return std::nullopt;
+
+    return colour;
+}
+
+void LaunchpadDisplay::paint (juce::Graphics& g)
+{
+    float radius = 0.0f;
+    const auto body = computeBody (getWidth(), getHeight(), radius);
 
     g.setGradientFill (juce::ColourGradient::vertical (Theme::fixed::launchpadBodyTop, body.getY(),
                                                        Theme::fixed::launchpadBodyBottom, body.getBottom()));
@@ -229,6 +297,11 @@ void LaunchpadMirrorGridButton::mouseUp (const juce::MouseEvent&)
 juce::Colour LaunchpadMirrorGridButton::getPadColour()        { return lit ? colour : Theme::unlitPad; }
 juce::Colour LaunchpadMirrorGridButton::getPadOutlineColour() { return Theme::launchpadPad::outline; }
 
+void LaunchpadMirrorGridButton::paint (juce::Graphics& g)
+{
+    paintOverPlainBody (g, *this, 0, getPadColour(), getPadOutlineColour());
+}
+
 void LaunchpadMirrorBorderButton::mouseDown (const juce::MouseEvent& e)
 {
     if (! e.mods.isRightButtonDown())
@@ -251,6 +324,11 @@ void LaunchpadMirrorBorderButton::mouseUp (const juce::MouseEvent&)
 }
 
 juce::Colour LaunchpadMirrorBorderButton::getPadColour() { return lit ? colour : Theme::unlitPad; }
+
+void LaunchpadMirrorBorderButton::paint (juce::Graphics& g)
+{
+    paintOverPlainBody (g, *this, 1, getPadColour(), Theme::launchpadPad::outline);
+}
 
 //==============================================================================
 void LaunchpadMirrorDisplay::Refresher::lightingChanged()
@@ -275,6 +353,12 @@ LaunchpadMirrorDisplay::LaunchpadMirrorDisplay (LightReader reader)
     : readLight (std::move (reader)), refresher (std::make_shared<Refresher>())
 {
     createButtons();
+
+    for (auto& [index, component] : buttonsByCode)
+        if (auto* mirror = dynamic_cast<LaunchpadMirrorButton*> (component))
+            mirrorPads.push_back ({ index, mirror, component });
+
+    resized();
     refresher->display = this;
     refreshFromState();
 }
@@ -301,21 +385,25 @@ void LaunchpadMirrorDisplay::refreshFromState()
     if (! readLight)
         return;
 
-    for (auto& [index, component] : buttonsByCode)
+    for (auto& pad : mirrorPads)
     {
-        auto* mirror = dynamic_cast<LaunchpadMirrorButton*> (component);
-        if (mirror == nullptr)
-            continue;
+        auto light = readLight (pad.index % 10, pad.index / 10);
 
-        auto light = readLight (index % 10, index / 10);
-
-        if (light.lit != mirror->lit || light.colour != mirror->colour)
+        if (light.lit != pad.mirror->lit || light.colour != pad.mirror->colour)
         {
-            mirror->lit = light.lit;
-            mirror->colour = light.colour;
-            component->repaint();
+            pad.mirror->lit = light.lit;
+            pad.mirror->colour = light.colour;
+            pad.component->repaint();
         }
     }
+}
+
+void LaunchpadMirrorDisplay::resized()
+{
+    LaunchpadDisplay::resized();
+
+    for (auto& pad : mirrorPads)
+        pad.component->setOpaque (getPlainBodyColourUnder (pad.component->getBounds()).has_value());
 }
 
 void LaunchpadMirrorDisplay::setPadCallbacks (std::function<void (DisplayPadCode)> onPress,

@@ -5,7 +5,9 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <vector>
 
 namespace corvane
 {
@@ -81,6 +83,12 @@ public:
     /** The geometry of a display of this size. */
     static Layout computeLayout (int width, int height);
 
+    /** The dark body the pads sit on, and its corner radius. */
+    static juce::Rectangle<float> computeBody (int width, int height, float& radius);
+
+    /** The body's colour where it lies under the whole area, when it is one opaque colour there. */
+    std::optional<juce::Colour> getPlainBodyColourUnder (juce::Rectangle<int> area) const;
+
     void createButtons();
     void repaintAllButtons();
 
@@ -135,6 +143,7 @@ public:
     void mouseUp (const juce::MouseEvent&) override;
     juce::Colour getPadColour() override;
     juce::Colour getPadOutlineColour() override;
+    void paint (juce::Graphics&) override;
 };
 
 class LaunchpadMirrorBorderButton : public LaunchpadDisplayBorderButton,
@@ -146,6 +155,7 @@ public:
     void mouseDown (const juce::MouseEvent&) override;
     void mouseUp (const juce::MouseEvent&) override;
     juce::Colour getPadColour() override;
+    void paint (juce::Graphics&) override;
 };
 
 /** Mirrors the lights of a Launchpad and reports on-screen presses and releases.
@@ -191,12 +201,23 @@ public:
 
     void setPadCallbacks (std::function<void (DisplayPadCode)> onPress, std::function<void (DisplayPadCode)> onRelease);
 
+    /** Pads over the plain body are opaque: each draws the body under itself, so a changed light
+        repaints the pad alone and nothing behind it. */
+    void resized() override;
+
 protected:
     std::unique_ptr<juce::Component> createGridButton (DisplayPadCode code) override;
     std::unique_ptr<juce::Component> createBorderButton (int side, int position, DisplayPadCode code) override;
 
 private:
     LightReader readLight;
+    struct MirrorPad
+    {
+        int index = 0;
+        LaunchpadMirrorButton* mirror = nullptr;
+        juce::Component* component = nullptr;
+    };
+    std::vector<MirrorPad> mirrorPads;
     std::shared_ptr<Refresher> refresher;
     int refreshCount = 0;
 };

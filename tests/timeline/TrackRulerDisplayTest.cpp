@@ -1,5 +1,6 @@
 #include "TimelineTestHelpers.h"
 #include "timeline/TrackRulerDisplay.h"
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "ui/Theme.h"
 
@@ -126,6 +127,56 @@ TEST (TrackRulerDisplay, PaintsTicksLabelsStartLineAndFrame)
         for (int y = 1; y < 13; ++y)
             labelInk = labelInk || image.getPixelAt (x, y) != Theme::ruler::background;
     EXPECT_TRUE (labelInk);
+}
+
+// A view following the playhead scrolls the ruler a pixel or two a frame: the ruler moves what it
+// painted and paints only the columns that came into view and the marks that came, went or
+// changed. It must show what a ruler painting everything shows, as labels cross the lanes' left
+// edge and the right inset, across the song start, jumps, steps below a pixel and zooms.
+TEST (TrackRulerDisplay, ScrollingShowsWhatAWholePaintShows)
+{
+    const struct
+    {
+        const char* name;
+        double zoom, scroll;
+    } views[] = {
+        { "song start in view", 0.5, -150.0 },
+        { "a label every second", 1.0, 30.0 },
+        { "labels in hundredths", 20.0, 1234.4 },
+    };
+
+    struct Step
+    {
+        double scrollBy, zoom = 0.0;   // a zoom other than 0 is set before the scroll
+    };
+    std::vector<Step> steps { { 1.0 }, { 2.0 }, { 0.4 }, { 0.3 }, { 0.6 }, { 3.0 }, { 57.0 }, { -5.0 }, { 120.0 },
+                              { 2000.0 }, { -1990.0 }, { 4.0, 0.7 }, { 1.0 }, { -300.0 }, { 2.0 } };
+    for (int frame = 0; frame < 80; ++frame)
+        steps.push_back ({ 0.5 + frame % 4 });
+
+    for (const auto& view : views)
+    {
+        RulerFixture f;
+        f.setView (view.zoom, view.scroll);
+        const auto freshPaint = [&f]
+        {
+            TrackRulerDisplay fresh (f.editor);
+            fresh.setBounds (f.ruler.getBounds());
+            return test::paintComponent (fresh);
+        };
+        EXPECT_EQ (test::largestDifference (test::paintComponent (f.ruler), freshPaint()), 0) << view.name;
+
+        int index = 0;
+        for (const auto& step : steps)
+        {
+            if (step.zoom > 0.0)
+                f.view().setZoom (step.zoom);
+            f.view().setScrollX (f.view().getScrollX() + step.scrollBy);
+            EXPECT_EQ (test::largestDifference (test::paintComponent (f.ruler), freshPaint()), 0)
+                << view.name << ", step " << index;
+            ++index;
+        }
+    }
 }
 
 TEST (TrackRulerDisplay, ListensToTheEditorForItsLifetime)

@@ -1,9 +1,12 @@
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "ui/LaunchpadDisplay.h"
 #include "ui/Theme.h"
 #include "ui/UiTestHelpers.h"
 
+#include <algorithm>
 #include <array>
+#include <map>
 #include <thread>
 
 namespace corvane
@@ -210,6 +213,173 @@ TEST (LaunchpadMirrorDisplay, APendingRefreshAfterTheDisplayIsGoneDoesNothing)
     refresher->lightingChanged();  // a late report from another thread is harmless too
     test::pumpMessages (20);
     EXPECT_EQ (lights.reads, reads);
+}
+
+namespace
+{
+    // Lit pads of several colours on the grid and the border, one hovered and one pressed.
+    void lightSomePads (FakeLights& lights)
+    {
+        const juce::Colour colours[] { juce::Colours::red, juce::Colour (0xff3060ff), juce::Colour (0xfff0e000),
+                                       juce::Colour (0x8000ff80) };
+        for (int i = 0; i < 100; i += 7)
+            lights.cells[(size_t) i] = { true, colours[(size_t) (i / 7) % 4] };
+    }
+
+    void setOpaquePads (LaunchpadDisplay& display, bool opaque)
+    {
+        for (auto* child : display.getChildren())
+            child->setOpaque (opaque);
+    }
+
+    // The renderer smooths a curve a little differently at another pixel offset, as the window
+    // does when it paints a pad at an offset that varies with what else it repaints: a pad drawn
+    // from its picture may differ from one drawn in place by some levels at a few pixels of its
+    // rounded corners. A wrong or stale look shows as a whole pad, or as the body differing.
+    testing::AssertionResult looksTheSame (LaunchpadDisplay& display, const juce::Image& shown, const juce::Image& painted,
+                                           float scale)
+    {
+        std::map<juce::Component*, int> differingInPad;
+        for (int y = 0; y < shown.getHeight(); ++y)
+            for (int x = 0; x < shown.getWidth(); ++x)
+            {
+                const auto p = shown.getPixelAt (x, y), q = painted.getPixelAt (x, y);
+                const int d = std::max ({ std::abs (p.getRed() - q.getRed()), std::abs (p.getGreen() - q.getGreen()),
+                                          std::abs (p.getBlue() - q.getBlue()) });
+                if (d <= 2)
+                    continue;
+
+                const juce::Point<int> at ((int) ((float) x / scale), (int) ((float) y / scale));
+                juce::Component* pad = nullptr;
+                for (auto* child : display.getChildren())
+                    if (child->getBounds().contains (at))
+                        pad = child;
+                if (pad == nullptr || d > 32)
+                    return testing::AssertionFailure() << "pixel " << x << ", " << y << " differs by " << d;
+                if (++differingInPad[pad] > 12)
+                    return testing::AssertionFailure() << "the pad at " << pad->getBounds().toString() << " differs";
+            }
+        return testing::AssertionSuccess();
+    }
+}
+
+// Pads over the plain body are opaque and drawn from a picture of each look: they must show
+// what the pads drawn over the painted body show, at every size, scale and pad state.
+TEST (LaunchpadMirrorDisplay, OpaquePadsShowWhatPadsDrawnOverTheBodyShow)
+{
+    for (int size : { 600, 413, 200, 31 })
+    {
+        for (float scale : { 1.0f, 2.0f })
+        {
+            FakeLights lights;
+            lightSomePads (lights);
+            LaunchpadMirrorDisplay display (lights.reader());
+            display.setSize (size, size + 40);
+            dynamic_cast<LaunchpadDisplayButton*> (display.getButton (3, 3))->isOver = true;
+            dynamic_cast<LaunchpadDisplayButton*> (display.getButton (7, 0))->isDown = true;
+            dynamic_cast<LaunchpadDisplayButton*> (display.getButton (0, 7))->isOver = true;
+
+            if (size >= 200)
+                for (auto* child : display.getChildren())
+                    EXPECT_TRUE (child->isOpaque()) << size;
+
+            const auto shown = test::paintComponent (display, scale);
+            // The same pads a second time come from the kept pictures.
+            EXPECT_EQ (test::largestDifference (test::paintComponent (display, scale), shown), 0);
+
+            setOpaquePads (display, false);
+            EXPECT_TRUE (looksTheSame (display, shown, test::paintComponent (display, scale), scale))
+                << size << " at scale " << scale;
+        }
+    }
+}
+
+TEST (LaunchpadMirrorDisplay, PadsOffThePlainBodyStaySeeThrough)
+{
+    // So small that the body's rim and corners reach the pads.
+    FakeLights lights;
+    LaunchpadMirrorDisplay display (lights.reader());
+    display.setSize (12, 12);
+    EXPECT_FALSE (display.getButton (1, 1)->isOpaque());
+
+    display.setSize (300, 300);
+    EXPECT_TRUE (display.getButton (1, 1)->isOpaque());
+    EXPECT_FALSE (display.isOpaque());
+}
+
+namespace
+{
+    struct CountingMirror : LaunchpadMirrorDisplay
+    {
+        using LaunchpadMirrorDisplay::LaunchpadMirrorDisplay;
+        void paint (juce::Graphics& g) override { ++paints; LaunchpadMirrorDisplay::paint (g); }
+        int paints = 0;
+    };
+
+    // Sits over everything and records the area each paint of the window covers.
+    struct PaintRecorder : juce::Component
+    {
+        PaintRecorder() { setInterceptsMouseClicks (false, false); }
+
+        void paint (juce::Graphics& g) override
+        {
+            const auto clip = g.getClipBounds();
+            painted = paints++ == 0 ? clip : painted.getUnion (clip);
+        }
+
+        void reset() { paints = 0; painted = {}; }
+
+        int paints = 0;
+        juce::Rectangle<int> painted;
+    };
+}
+
+// A light show changes a few pads a frame: only those pads repaint, and nothing behind them.
+TEST (LaunchpadMirrorDisplay, AChangedLightRepaintsItsPadAloneAndNothingBehindIt)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    FakeLights lights;
+    CountingMirror display (lights.reader());
+    juce::Component window;
+    window.setOpaque (true);
+    window.setBounds (0, 0, 500, 500);
+    display.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (display);
+    PaintRecorder recorder;
+    recorder.setBounds (window.getLocalBounds());
+    window.addAndMakeVisible (recorder);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    // The window's first paints settle first.
+    ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+    for (int quiet = 0; quiet < 3;)
+    {
+        const int before = recorder.paints;
+        test::pumpMessages (100);
+        quiet = recorder.paints == before ? quiet + 1 : 0;
+    }
+
+    // Two neighbours on the grid; a busy display server may still send a late expose of the
+    // whole window, so a frame that painted more is tried again.
+    const auto area = display.getButton (4, 4)->getBounds().getUnion (display.getButton (5, 4)->getBounds());
+    bool alone = false;
+    for (int attempt = 0; attempt < 3 && ! alone; ++attempt)
+    {
+        recorder.reset();
+        display.paints = 0;
+        const auto colour = juce::Colour (0xff102030).withRotatedHue (0.2f * (float) attempt);
+        lights.cells[44] = { true, colour };
+        lights.cells[45] = { true, colour };
+        display.refreshFromState();
+        ASSERT_TRUE (test::pumpUntil ([&] { return recorder.paints > 0; }));
+        test::pumpMessages (30);
+        alone = recorder.painted == area && display.paints == 0;
+    }
+    EXPECT_EQ (recorder.painted, area);
+    EXPECT_EQ (display.paints, 0) << "the body behind opaque pads is not painted again";
+
+    window.removeFromDesktop();
 }
 
 } // namespace corvane

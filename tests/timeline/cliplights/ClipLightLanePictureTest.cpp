@@ -112,6 +112,8 @@ TEST (ClipLightLanePicture, ScrollingShowsWhatAWholePaintShows)
         { 2.0, [] (LanePictures& f) { f.select ({ f.missing }); } },
         { 4.0, [] (LanePictures& f) { f.missing->setLightContent (f.selected->getLightEffect()); f.display->invalidateLayouts(); } },
         { 3.0, [] (LanePictures& f) { f.editor.setCursor (f.track (0), 9.0); } },
+        { 0.3, nullptr },   // below a pixel: the lane paints at whole pixels
+        { 0.4, nullptr },
         { 5000.0, nullptr },
         { -4990.0, nullptr },
         { 6.0, nullptr },
