@@ -41,4 +41,21 @@ ComponentType* findOnDesktop()
             return found;
     return nullptr;
 }
+
+// Sits over everything and records the area each paint of the window covers.
+struct PaintRecorder : juce::Component
+{
+    PaintRecorder() { setInterceptsMouseClicks (false, false); }
+
+    void paint (juce::Graphics& g) override
+    {
+        const auto clip = g.getClipBounds();
+        painted = paints++ == 0 ? clip : painted.getUnion (clip);
+    }
+
+    void reset() { paints = 0; painted = {}; }
+
+    int paints = 0;
+    juce::Rectangle<int> painted;
+};
 } // namespace corvane::test

@@ -1,4 +1,5 @@
 #include "TrackViewTestHelpers.h"
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
 #include "ui/Theme.h"
 
@@ -44,23 +45,6 @@ TEST (TrackPlayhead, DrawsAtThePositionOnlyWhileShownAndLetsEveryPressThrough)
     EXPECT_EQ (column (test::paintComponent (playhead), 90).getAlpha(), 0);
 }
 
-// Sits over everything and records the area each paint of the window covers.
-struct PaintRecorder : juce::Component
-{
-    PaintRecorder() { setInterceptsMouseClicks (false, false); }
-
-    void paint (juce::Graphics& g) override
-    {
-        const auto clip = g.getClipBounds();
-        painted = paints++ == 0 ? clip : painted.getUnion (clip);
-    }
-
-    void reset() { paints = 0; painted = {}; }
-
-    int paints = 0;
-    juce::Rectangle<int> painted;
-};
-
 TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
 {
     CORVANE_SKIP_WITHOUT_DISPLAY();
@@ -69,7 +53,7 @@ TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
     window.setOpaque (true);
     window.setBounds (0, 0, DisplayFixture::width, 560);
     window.addAndMakeVisible (*f.display);
-    PaintRecorder recorder;
+    test::PaintRecorder recorder;
     recorder.setBounds (window.getLocalBounds());
     window.addAndMakeVisible (recorder);
     window.addToDesktop (0);

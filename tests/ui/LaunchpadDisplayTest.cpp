@@ -315,23 +315,6 @@ namespace
         void paint (juce::Graphics& g) override { ++paints; LaunchpadMirrorDisplay::paint (g); }
         int paints = 0;
     };
-
-    // Sits over everything and records the area each paint of the window covers.
-    struct PaintRecorder : juce::Component
-    {
-        PaintRecorder() { setInterceptsMouseClicks (false, false); }
-
-        void paint (juce::Graphics& g) override
-        {
-            const auto clip = g.getClipBounds();
-            painted = paints++ == 0 ? clip : painted.getUnion (clip);
-        }
-
-        void reset() { paints = 0; painted = {}; }
-
-        int paints = 0;
-        juce::Rectangle<int> painted;
-    };
 }
 
 // A light show changes a few pads a frame: only those pads repaint, and nothing behind them.
@@ -345,7 +328,7 @@ TEST (LaunchpadMirrorDisplay, AChangedLightRepaintsItsPadAloneAndNothingBehindIt
     window.setBounds (0, 0, 500, 500);
     display.setBounds (window.getLocalBounds());
     window.addAndMakeVisible (display);
-    PaintRecorder recorder;
+    test::PaintRecorder recorder;
     recorder.setBounds (window.getLocalBounds());
     window.addAndMakeVisible (recorder);
     window.addToDesktop (0);
