@@ -3,6 +3,7 @@
 #include "model/ProjectContext.h"
 #include "timeline/TrackEditingSurface.h"
 #include "timeline/TrackLaneHitTest.h"
+#include "ui/PlainFill.h"
 #include "ui/Theme.h"
 
 #include <algorithm>
@@ -296,18 +297,7 @@ void TrackLaneDisplayBase::paintThroughPicture (juce::Graphics& g)
     else if (shift != 0.0)
     {
         const int d = (int) shift;
-        {
-            juce::Image::BitmapData data (scrollPicture, juce::Image::BitmapData::readWrite);
-            const auto stride = (size_t) data.pixelStride;
-            for (int y = 0; y < H; ++y)
-            {
-                auto* line = data.getLinePointer (y);
-                if (d > 0)
-                    std::memmove (line + (size_t) d * stride, line, (size_t) (W - d) * stride);
-                else
-                    std::memmove (line, line - (size_t) d * stride, (size_t) (W + d) * stride);
-            }
-        }
+        shiftPictureColumns (scrollPicture, d);
 
         // What was asked to be repainted moved with the rest. Beside the columns that came into
         // view, a few at each edge are the view's own: the frame, and item fills that end short

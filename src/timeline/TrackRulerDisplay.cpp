@@ -1,13 +1,13 @@
 #include "timeline/TrackRulerDisplay.h"
 
 #include "timeline/TrackEditorBase.h"
+#include "ui/PlainFill.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <tuple>
 
 namespace corvane
@@ -172,18 +172,7 @@ void TrackRulerDisplay::paint (juce::Graphics& g)
     else if (shift != 0.0)
     {
         const int d = (int) shift;
-        {
-            juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
-            const auto stride = (size_t) data.pixelStride;
-            for (int y = 0; y < h; ++y)
-            {
-                auto* line = data.getLinePointer (y);
-                if (d > 0)
-                    std::memmove (line + (size_t) d * stride, line, (size_t) (w - d) * stride);
-                else
-                    std::memmove (line, line - (size_t) d * stride, (size_t) (w + d) * stride);
-            }
-        }
+        shiftPictureColumns (picture, d);
 
         // The columns that came into view, the frame's sides where they were and are, and the
         // insets, which do not move.

@@ -1,5 +1,8 @@
 #include "ui/PlainFill.h"
 
+#include <cstdlib>
+#include <cstring>
+
 namespace corvane
 {
 void fillPlainArea (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour)
@@ -35,4 +38,23 @@ void fillPlainArea (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour c
     for (int y = area.getY(); y < area.getBottom(); y += bandHeight)
         g.drawImageAt (band, area.getX(), y);
 }
+void shiftPictureColumns (juce::Image& picture, int columns)
+{
+    const int w = picture.getWidth();
+    if (columns == 0 || std::abs (columns) >= w)
+        return;
+
+    juce::Image::BitmapData data (picture, juce::Image::BitmapData::readWrite);
+    const auto stride = (size_t) data.pixelStride;
+
+    for (int y = 0; y < picture.getHeight(); ++y)
+    {
+        auto* line = data.getLinePointer (y);
+        if (columns > 0)
+            std::memmove (line + (size_t) columns * stride, line, (size_t) (w - columns) * stride);
+        else
+            std::memmove (line, line - (size_t) columns * stride, (size_t) (w + columns) * stride);
+    }
+}
+
 } // namespace corvane

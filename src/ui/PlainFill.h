@@ -11,4 +11,8 @@ namespace corvane
     large part of a frame. A colour that is not opaque is filled as usual. */
 void fillPlainArea (juce::Graphics& g, juce::Rectangle<int> area, juce::Colour colour);
 
+/** Moves a kept picture's columns `columns` to the right (left when negative), for a view that
+    scrolled; the columns that came into view keep stale pixels until they are painted. */
+void shiftPictureColumns (juce::Image& picture, int columns);
+
 } // namespace corvane
