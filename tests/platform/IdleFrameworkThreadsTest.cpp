@@ -99,11 +99,12 @@ TEST (IdleFrameworkThreads, TheTimerThreadSleepsUntilItsFirstTimerIsDue)
 
     const auto before = threadWakeups ("JUCE Timer");
     ASSERT_GE (before, 0);
-    pumpMessages (1500);
-    // Two callbacks cost the thread a few wakes each; looking ten times a second costs fifteen.
-    EXPECT_GE (slow.calls, 1);
-    EXPECT_LE (slow.calls, 2);
-    EXPECT_LE (threadWakeups ("JUCE Timer") - before, 8);
+    pumpMessages (3000);
+    // Four callbacks cost the thread a few wakes each (more on a busy machine, where it also
+    // waits for the message thread's lock); looking ten times a second costs thirty.
+    EXPECT_GE (slow.calls, 3);
+    EXPECT_LE (slow.calls, 5);
+    EXPECT_LE (threadWakeups ("JUCE Timer") - before, 18);
 
     // A timer started while the thread sleeps towards a far one still fires on time.
     Counting fast;
