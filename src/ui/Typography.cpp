@@ -54,7 +54,18 @@ juce::Font makeStyleFont (TextStyle style)
 float getTextWidth (const juce::Font& font, const juce::String& text)
 {
     auto& memo = getWidthMemo();
-    auto key = font.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f) + text;
+
+    // Formatting the font's height for the key cost more than the look-up; painting asks with
+    // the same font many times in a row.
+    static juce::Font lastFont;
+    static juce::String lastPrefix = lastFont.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f);
+    if (! (font == lastFont))
+    {
+        lastFont = font;
+        lastPrefix = font.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f);
+    }
+
+    const auto key = lastPrefix + text;
 
     if (memo.contains (key))
         return memo[key];
