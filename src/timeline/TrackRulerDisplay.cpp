@@ -18,6 +18,16 @@ constexpr std::array<double, 19> steps { 0.01, 0.02, 0.05, 0.1, 0.2, 0.5, 1, 2, 
 constexpr int offscreenSlack = 40;
 constexpr int majorTickHeight = 9;
 constexpr int minorTickHeight = 4;
+constexpr int labelGap = 3;      // from the tick to the text
+constexpr int labelBox = 90;     // the text is set in this width
+constexpr int inkSlack = 3;      // smoothing past the text's own width
+
+/** The columns right of a major tick that its label can touch: the text's own width rather than
+    its whole box, so a repaint near a label does not draw it unless it reaches there. */
+int labelReach (const juce::Font& font, const juce::String& label)
+{
+    return labelGap + juce::jmin (labelBox, (int) std::ceil (getTextWidth (font, label))) + inkSlack;
+}
 } // namespace
 
 juce::String formatRulerTime (double seconds, bool subSecond)
@@ -41,7 +51,7 @@ juce::String formatRulerTime (double seconds, bool subSecond)
     return text;
 }
 
-TrackRulerDisplay::TrackRulerDisplay (TrackEditorBase& e) : editor (e)
+TrackRulerDisplay::TrackRulerDisplay (TrackEditorBase& e) : editor (e), labelFont (makeUiFont (5, 11.0f))
 {
     setInterceptsMouseClicks (false, false);
     setOpaque (Theme::ruler::background.isOpaque());
@@ -180,8 +190,7 @@ void TrackRulerDisplay::paint (juce::Graphics& g)
         dirty.push_back ({ 0, juce::jmax (edge, now.left + 1) });
         dirty.push_back ({ juce::jmin (w - edge, now.right - 1), w });
 
-        // Marks that did not simply move: those that came, went or changed. A label lies right
-        // of its tick, within 90 px and a few of smoothing.
+        // Marks that did not simply move: those that came, went or changed, with their labels.
         using Drawn = std::tuple<int, int, juce::String>;   // x, kind (0 minor, 1 major, 2 song start), label
         const auto drawnOf = [] (const Layout& layout, int by)
         {
@@ -198,7 +207,7 @@ void TrackRulerDisplay::paint (juce::Graphics& g)
         std::set_symmetric_difference (before.begin(), before.end(), after.begin(), after.end(), std::back_inserter (changed));
 
         for (const auto& [x, kind, label] : changed)
-            dirty.push_back (kind == 1 ? juce::Range<int> (x, x + 96) : juce::Range<int> (x, x + 1));
+            dirty.push_back (kind == 1 ? juce::Range<int> (x, x + labelReach (labelFont, label)) : juce::Range<int> (x, x + 1));
     }
 
     painted = now;
@@ -230,7 +239,7 @@ void TrackRulerDisplay::paintLayout (juce::Graphics& g, const Layout& layout) co
     const auto clip = g.getClipBounds();
 
     g.fillAll (Theme::ruler::background);
-    g.setFont (makeUiFont (5, 11.0f));
+    g.setFont (labelFont);
 
     for (const auto& mark : layout.marks)
     {
@@ -244,8 +253,8 @@ void TrackRulerDisplay::paintLayout (juce::Graphics& g, const Layout& layout) co
 
         g.fillRect (mark.x, h - majorTickHeight, 1, majorTickHeight);
 
-        const juce::Rectangle<int> label (mark.x + 3, 0, 90, h - majorTickHeight);
-        if (! label.expanded (3, 0).intersects (clip))
+        const juce::Rectangle<int> label (mark.x + labelGap, 0, labelBox, h - majorTickHeight);
+        if (clip.getRight() <= mark.x || clip.getX() >= mark.x + labelReach (labelFont, mark.label))
             continue;
 
         g.setColour (Theme::ruler::text);

@@ -60,6 +60,7 @@ private:
     Picture currentPicture (const Layout& layout) const;
 
     TrackEditorBase& editor;
+    const juce::Font labelFont;
 
     // What the ruler last painted, kept while only the scroll changes: a view following the
     // playhead moves it and paints the columns that came into view and the marks that changed.
