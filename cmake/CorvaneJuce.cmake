@@ -68,6 +68,9 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 #   message thread in its first paint. The shared memory of an image of 1 MB or more is made and
 #   written on a background thread; the window's first paint waits for it on later frames (a second
 #   at most) while the message thread goes on, and the image takes it over.
+#   (cmake/juce/opaque-window-paint.patch): each paint cleared the areas it was about to paint; an
+#   opaque window's component covers every pixel of them, so only a window that may show through
+#   is cleared (a scrolling view spent a tenth of its frame there).
 # - juce_core (cmake/juce/idle-threads-core.patch): thread pool threads and time-slice threads with
 #   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
 #   millisecond counter is read afresh rather than kept current by the timer thread.
@@ -120,7 +123,8 @@ function(corvane_patch_juce_module module)
 endfunction()
 
 corvane_patch_juce_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/juce/idle-timers.patch"
-                                          "${CMAKE_CURRENT_LIST_DIR}/juce/written-image-memory.patch")
+                                          "${CMAKE_CURRENT_LIST_DIR}/juce/written-image-memory.patch"
+                                          "${CMAKE_CURRENT_LIST_DIR}/juce/opaque-window-paint.patch")
 corvane_patch_juce_module(juce_core "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-core.patch")
 corvane_patch_juce_module(juce_events "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-events.patch")
 
