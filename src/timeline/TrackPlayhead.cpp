@@ -49,8 +49,10 @@ void TrackPlayhead::setPosition (double seconds)
 
     if (drawn)
     {
+        // Most reports move the line by less than a pixel: it is already where it would be drawn.
         const int x = getLineX();
-        repaint (juce::jmin (x, lastX) - 4, 0, std::abs (x - lastX) + 8, getHeight());
+        if (x != lastX)
+            repaint (juce::jmin (x, lastX) - 4, 0, std::abs (x - lastX) + 8, getHeight());
     }
     else
     {

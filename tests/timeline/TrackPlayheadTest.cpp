@@ -100,6 +100,25 @@ TEST (TrackPlayhead, AMovingLineRepaintsOnlyTheStripItCrossed)
     const int to = playhead.getLineX();
     EXPECT_TRUE (juce::Rectangle<int> (180 + to - 6 - 4, 0, 6 + 8, 336).contains (painted)) << painted.toString();
 
+    // Reports that leave the line on its pixel (as most do at 60 px a second) paint nothing;
+    // tried again after a late expose, as above.
+    const double at = playhead.getPosition();
+    int paints = 0;
+    for (int attempt = 0; attempt < 3; ++attempt)
+    {
+        recorder.reset();
+        for (int step = 1; step <= 5; ++step)
+        {
+            report (at + 0.001 * step);   // 0.06 px a step
+            test::pumpMessages (20);
+        }
+        ASSERT_EQ (playhead.getLineX(), to);
+        paints = recorder.paints;
+        if (paints == 0)
+            break;
+    }
+    EXPECT_EQ (paints, 0);
+
     // Stopping repaints the whole playhead once; tried again after a late expose, as above.
     for (int attempt = 0; attempt < 3; ++attempt)
     {
