@@ -68,9 +68,10 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 #   message thread in its first paint. The shared memory of an image of 1 MB or more is made and
 #   written on a background thread; the window's first paint waits for it on later frames (a second
 #   at most) while the message thread goes on, and the image takes it over.
-#   (cmake/juce/opaque-window-paint.patch): each paint cleared the areas it was about to paint; an
-#   opaque window's component covers every pixel of them, so only a window that may show through
-#   is cleared (a scrolling view spent a tenth of its frame there).
+#   (cmake/juce/opaque-window-paint.patch): each paint cleared the areas it was about to paint. An
+#   opaque window with nothing scaled in it covers every pixel of them, so it is not cleared (a
+#   scrolling view spent a tenth of its frame there); a scaled one is, as its parts' edges fall
+#   between pixels.
 # - juce_core (cmake/juce/idle-threads-core.patch): thread pool threads and time-slice threads with
 #   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
 #   millisecond counter is read afresh rather than kept current by the timer thread.

@@ -36,8 +36,8 @@ juce::Image paintOver (juce::Component& window, juce::Rectangle<int> area, juce:
 }
 } // namespace
 
-/** The window is not cleared before it paints: every page must cover every pixel of any area it
-    paints, whatever the window's image held there. */
+/** The window is not cleared before it paints while nothing in it is scaled: every page must then
+    cover every pixel of any area it paints, whatever the window's image held there. */
 class OpaquePaintTest : public AudioServicesTest
 {
 protected:
