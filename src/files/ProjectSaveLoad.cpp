@@ -15,6 +15,8 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <functional>
+#include <future>
 #include <locale>
 #include <sstream>
 
@@ -219,7 +221,57 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
     return true;
 }
 
-void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed)
+// A section of the project text made on a thread of its own while the sections before it are
+// made, then joined in its place; made in its place when there is no text sink or no thread.
+class SectionAside
+{
+public:
+    using Write = std::function<void (NodeSink&)>;
+
+    /** `depth`: of the elements the section goes into. */
+    SectionAside (XmlTextSink* textSink, size_t depth, Write writeSection)
+        : text (textSink), write (std::move (writeSection))
+    {
+        if (text == nullptr)
+            return;
+
+        try
+        {
+            made = std::async (std::launch::async, [this, depth]
+            {
+                std::string bytes;
+                XmlTextSink sink (bytes, depth);
+                write (sink);
+                return bytes;
+            });
+        }
+        catch (const std::system_error&) {}
+    }
+
+    void writeInto (NodeSink& sink)
+    {
+        if (! made.valid())
+        {
+            write (sink);
+            return;
+        }
+
+        auto bytes = made.get();
+        text->appendElements (bytes);
+    }
+
+private:
+    XmlTextSink* const text;
+    const Write write;
+    std::future<std::string> made;
+};
+
+// A project with this many clips or effects has sections made aside.
+constexpr size_t clipsMadeAside = 128;
+constexpr int effectsMadeAside = 16;
+
+void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed,
+                   XmlTextSink* text = nullptr)
 {
     sink.begin (ModelIds::DaredorAzazect);
     auto set = [&sink] (const juce::Identifier& id, const juce::var& value) { sink.set (id, value); };
@@ -246,16 +298,36 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
     set (learningCheckpointsId, checkpoints.joinIntoString (","));
     set (activeCheckpointIndexId, (int) project.activeCheckpointIndex);
 
-    SoundClipIndexMap poolIndexes;
+    const auto soundClips = collectTrackSoundClips (project.tracks);
+    const auto poolIndexes = indexSoundClips (soundClips);
+
+    // A long text is made in sections side by side, joined in order. The track list and what
+    // follows it touch only the tracks' clips (the ids of their effects) and the pad cells,
+    // which nothing before them touches. The later half of the light effects is made aside once
+    // every effect is baked here: writing a baked effect only reads it.
+    const auto& effects = project.lightEffects;
+    auto* aside = text != nullptr && (soundClips.size() >= clipsMadeAside || effects.effects.size() >= effectsMadeAside)
+                    ? text : nullptr;
+    const auto firstLaterEffect = aside != nullptr ? effects.effects.size() / 2 : effects.effects.size();
+
+    if (aside != nullptr)
+        bakeLightEffectsForWriting (effects);
+
+    SectionAside laterEffects (aside, 2, [&] (NodeSink& s) { writeLightEffects (s, effects, firstLaterEffect, effects.effects.size()); });
+    SectionAside trackList (aside, 1, [&] (NodeSink& s) { writeTrackList (s, project.tracks, poolIndexes); });
+    SectionAside rest (aside, 1, [&] (NodeSink& s)
+    {
+        writeTrackEditorState (s, project.sampleEditorState, "sample");
+        writeTrackEditorState (s, project.createEditorState, "create");
+        writeTrackEditorState (s, project.learnEditorState, "learn");
+        writeLaunchpadData (s, project.launchpad.getBindingPages());
+    });
 
     writePanelLayouts (sink, project.panelLayouts);
-    writeClipPool (sink, collectTrackSoundClips (project.tracks), poolIndexes, placed);
-    writeLightEffectCollection (sink, project.lightEffects);
-    writeTrackList (sink, project.tracks, poolIndexes);
-    writeTrackEditorState (sink, project.sampleEditorState, "sample");
-    writeTrackEditorState (sink, project.createEditorState, "create");
-    writeTrackEditorState (sink, project.learnEditorState, "learn");
-    writeLaunchpadData (sink, project.launchpad.getBindingPages());
+    writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
+    writeLightEffectCollection (sink, effects, firstLaterEffect, [&] (NodeSink& s) { laterEffects.writeInto (s); });
+    trackList.writeInto (sink);
+    rest.writeInto (sink);
     sink.end();
 }
 } // namespace
@@ -271,7 +343,7 @@ void buildProjectText (std::string& text, const ProjectContext& project, const s
 {
     text.clear();
     XmlTextSink sink (text);
-    writeProject (sink, project, placed);
+    writeProject (sink, project, placed, &sink);
 }
 
 std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed)
@@ -308,8 +380,10 @@ int saveProject (ProjectContext& project)
 
     {
         // The text is handed over in pieces as it is made, and a long one is hashed meanwhile:
-        // its hash is ready about when the text is. The pieces pass through a small buffer that
-        // stays in the cache; the whole text goes into the room the last save's text left.
+        // its hash is ready about when the text is. Each piece also goes into the file's spare
+        // region as it comes, so the device works while the rest is made. The pieces pass
+        // through a small buffer that stays in the cache; the whole text goes into the room the
+        // last save's text left.
         thread_local std::string piece;
         thread_local ProjectContainer::HashedText text;
         thread_local size_t lastLength = 0;
@@ -326,6 +400,7 @@ int saveProject (ProjectContext& project)
         }
 
         text.start (lastLength);
+        text.writeAlongInPlace (file, media);
         piece.clear();
 
         {
@@ -335,7 +410,7 @@ int saveProject (ProjectContext& project)
                 bytes.clear();
             }, textPieceSize);
 
-            writeProject (sink, project, placeAsTheyAre (media));
+            writeProject (sink, project, placeAsTheyAre (media), &sink);
         }
 
         text.add (piece.data(), piece.size());

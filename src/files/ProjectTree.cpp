@@ -151,18 +151,43 @@ std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks)
     return result;
 }
 
+SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)
+{
+    SoundClipIndexMap poolIndexes;
+    poolIndexes.reserve (soundClips.size());
+
+    for (auto* sound : soundClips)
+        if (sound != nullptr)
+            poolIndexes.emplace (sound, (int) poolIndexes.size());
+
+    return poolIndexes;
+}
+
 void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes,
                     const std::vector<PlacedAudio>& placed)
 {
+    poolIndexes = indexSoundClips (soundClips);
+    writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
+}
+
+void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
+{
     sink.begin (ModelIds::ClipPool);
+    int next = 0;
 
     for (auto* sound : soundClips)
     {
-        if (sound == nullptr || poolIndexes.count (sound) != 0)
+        if (sound == nullptr)
             continue;
 
-        const int index = (int) poolIndexes.size();
-        poolIndexes[sound] = index;
+        // A clip's first appearance has the next index; a repetition was written there.
+        const auto found = poolIndexes.find (sound);
+
+        if (found == poolIndexes.end() || found->second != next)
+            continue;
+
+        const int index = next++;
 
         const auto& media = sound->media;
         sink.begin (ModelIds::SoundClip);

@@ -41,6 +41,13 @@ void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, S
                     const std::vector<PlacedAudio>& placed);
 std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks);
 
+// The pool index of each clip, in the order of their first appearance.
+SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips);
+
+// writeClipPool with the indexes already given (by indexSoundClips of the same clips).
+void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed);
+
 // After the project file has placed its audio: sets "audioOffset" and "audioLength".
 void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<PlacedAudio>& placed);
 
