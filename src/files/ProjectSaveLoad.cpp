@@ -15,8 +15,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <functional>
-#include <future>
+#include <mutex>
+#include <thread>
 #include <locale>
 #include <sstream>
 
@@ -221,54 +225,198 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
     return true;
 }
 
-// A section of the project text made on a thread of its own while the sections before it are
-// made, then joined in its place; made in its place when there is no text sink or no thread.
-class SectionAside
+// Sections of a long project text made by a few threads at once, taken in the order they are
+// joined in: the text grows from its start about as fast as all of them make it, so the bytes go
+// on to the file while the rest is made. The thread joining them makes sections too while it
+// waits.
+class SectionMaker
 {
 public:
     using Write = std::function<void (NodeSink&)>;
 
-    /** `depth`: of the elements the section goes into. */
-    SectionAside (XmlTextSink* textSink, size_t depth, Write writeSection)
-        : text (textSink), write (std::move (writeSection))
-    {
-        if (text == nullptr)
-            return;
+    explicit SectionMaker (XmlTextSink& textSink) : text (textSink) {}
 
-        try
+    ~SectionMaker()
+    {
         {
-            made = std::async (std::launch::async, [this, depth]
-            {
-                std::string bytes;
-                XmlTextSink sink (bytes, depth);
-                write (sink);
-                return bytes;
-            });
+            const std::lock_guard<std::mutex> guard (lock);
+            nextToMake = sections.size(); // what was not begun is not made
         }
-        catch (const std::system_error&) {}
+
+        for (auto& helper : helpers)
+            helper.join();
     }
 
-    void writeInto (NodeSink& sink)
+    /** A section of elements going `depth` levels down; returns its number for join. */
+    size_t add (size_t depth, Write write)
     {
-        if (! made.valid())
+        sections.push_back ({ depth, std::move (write), {}, false, {} });
+        return sections.size() - 1;
+    }
+
+    /** Once every section is added. */
+    void start (int numHelpers)
+    {
+        for (int i = 0; i < numHelpers; ++i)
         {
-            write (sink);
-            return;
+            try
+            {
+                helpers.emplace_back ([this]
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    while (makeNext (guard)) {}
+                });
+            }
+            catch (const std::system_error&) { break; } // fewer helpers, or none: made while joined
+        }
+    }
+
+    /** Appends the section's text, made here when no helper has begun it yet. */
+    void join (size_t index)
+    {
+        auto& section = sections[index];
+
+        {
+            std::unique_lock<std::mutex> guard (lock);
+
+            while (! section.done)
+                if (! makeNext (guard))
+                    changed.wait (guard, [&section] { return section.done; });
         }
 
-        auto bytes = made.get();
-        text->appendElements (bytes);
+        if (section.thrown != nullptr)
+            std::rethrow_exception (section.thrown);
+
+        text.appendElements (section.bytes);
+        std::string().swap (section.bytes);
     }
 
 private:
-    XmlTextSink* const text;
-    const Write write;
-    std::future<std::string> made;
+    struct Section
+    {
+        size_t depth;
+        Write write;
+        std::string bytes;
+        bool done;
+        std::exception_ptr thrown;
+    };
+
+    XmlTextSink& text;
+    std::deque<Section> sections; // stays where it is as sections are added
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t nextToMake = 0;
+    std::vector<std::thread> helpers;
+
+    // Makes the next section no one has begun; false when there is none.
+    bool makeNext (std::unique_lock<std::mutex>& guard)
+    {
+        if (nextToMake >= sections.size())
+            return false;
+
+        auto& section = sections[nextToMake++];
+        guard.unlock();
+
+        try
+        {
+            XmlTextSink sink (section.bytes, section.depth);
+            section.write (sink);
+        }
+        catch (...)
+        {
+            section.thrown = std::current_exception();
+        }
+
+        guard.lock();
+        section.done = true;
+        changed.notify_all();
+        return true;
+    }
 };
 
-// A project with this many clips or effects has sections made aside.
+// A project with this many clips or effects has its text made in sections side by side.
 constexpr size_t clipsMadeAside = 128;
 constexpr int effectsMadeAside = 16;
+constexpr size_t clipsPerSection = 512;
+constexpr int effectsPerSection = 6;
+constexpr int sectionHelpers = 3;
+
+// The text of everything below the project element's own values, as writeProject writes it, in
+// sections. The sections only read the model: the light effects are baked here first, so that
+// writing them changes nothing, and each pad cell, whose list drops clips that are gone, is
+// written by one section only.
+void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
+{
+    const auto& effects = project.lightEffects;
+    bakeLightEffectsForWriting (effects);
+
+    SectionMaker maker (sink);
+    std::vector<size_t> poolSections, effectSections, trackSections;
+
+    for (size_t from = 0, distinctBefore = 0; from < soundClips.size(); from += clipsPerSection)
+    {
+        const auto to = juce::jmin (soundClips.size(), from + clipsPerSection);
+        const auto firstIndex = (int) distinctBefore;
+        poolSections.push_back (maker.add (2, [&, from, to, firstIndex] (NodeSink& s)
+        {
+            writeClipPoolEntries (s, soundClips, poolIndexes, placed, from, to, firstIndex);
+        }));
+
+        for (auto i = from; i < to; ++i)
+            if (soundClips[i] != nullptr && poolIndexes.at (soundClips[i]) == (int) distinctBefore)
+                ++distinctBefore;
+    }
+
+    for (int from = 0; from < effects.effects.size(); from += effectsPerSection)
+        effectSections.push_back (maker.add (2, [&effects, from] (NodeSink& s) { writeLightEffects (s, effects, from, from + effectsPerSection); }));
+
+    const auto& tracks = project.tracks.tracks;
+
+    for (int from = 0; from < tracks.size();)
+    {
+        auto to = from;
+
+        for (size_t clips = 0; to < tracks.size() && clips < clipsPerSection; ++to)
+            clips += (size_t) tracks[to]->clips.size();
+
+        trackSections.push_back (maker.add (2, [&, from, to] (NodeSink& s)
+        {
+            writeTracks (s, project.tracks, poolIndexes, (size_t) from, (size_t) to);
+        }));
+        from = to;
+    }
+
+    const auto rest = maker.add (1, [&project] (NodeSink& s)
+    {
+        writeTrackEditorState (s, project.sampleEditorState, "sample");
+        writeTrackEditorState (s, project.createEditorState, "create");
+        writeTrackEditorState (s, project.learnEditorState, "learn");
+        writeLaunchpadData (s, project.launchpad.getBindingPages());
+    });
+
+    maker.start (sectionHelpers);
+
+    const auto joinAll = [&maker] (const std::vector<size_t>& indexes)
+    {
+        for (auto index : indexes)
+            maker.join (index);
+    };
+
+    writePanelLayouts (sink, project.panelLayouts);
+
+    sink.begin (ModelIds::ClipPool);
+    joinAll (poolSections);
+    sink.end();
+
+    writeLightEffectCollection (sink, effects, 0, [&] (NodeSink&) { joinAll (effectSections); });
+
+    sink.begin (ModelIds::TrackList);
+    joinAll (trackSections);
+    sink.end();
+
+    maker.join (rest);
+}
 
 void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed,
                    XmlTextSink* text = nullptr)
@@ -301,33 +449,22 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
     const auto soundClips = collectTrackSoundClips (project.tracks);
     const auto poolIndexes = indexSoundClips (soundClips);
 
-    // A long text is made in sections side by side, joined in order. The track list and what
-    // follows it touch only the tracks' clips (the ids of their effects) and the pad cells,
-    // which nothing before them touches. The later half of the light effects is made aside once
-    // every effect is baked here: writing a baked effect only reads it.
-    const auto& effects = project.lightEffects;
-    auto* aside = text != nullptr && (soundClips.size() >= clipsMadeAside || effects.effects.size() >= effectsMadeAside)
-                    ? text : nullptr;
-    const auto firstLaterEffect = aside != nullptr ? effects.effects.size() / 2 : effects.effects.size();
-
-    if (aside != nullptr)
-        bakeLightEffectsForWriting (effects);
-
-    SectionAside laterEffects (aside, 2, [&] (NodeSink& s) { writeLightEffects (s, effects, firstLaterEffect, effects.effects.size()); });
-    SectionAside trackList (aside, 1, [&] (NodeSink& s) { writeTrackList (s, project.tracks, poolIndexes); });
-    SectionAside rest (aside, 1, [&] (NodeSink& s)
+    if (text != nullptr && (soundClips.size() >= clipsMadeAside || project.lightEffects.effects.size() >= effectsMadeAside))
     {
-        writeTrackEditorState (s, project.sampleEditorState, "sample");
-        writeTrackEditorState (s, project.createEditorState, "create");
-        writeTrackEditorState (s, project.learnEditorState, "learn");
-        writeLaunchpadData (s, project.launchpad.getBindingPages());
-    });
+        writeProjectSections (*text, project, soundClips, poolIndexes, placed);
+    }
+    else
+    {
+        writePanelLayouts (sink, project.panelLayouts);
+        writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
+        writeLightEffectCollection (sink, project.lightEffects);
+        writeTrackList (sink, project.tracks, poolIndexes);
+        writeTrackEditorState (sink, project.sampleEditorState, "sample");
+        writeTrackEditorState (sink, project.createEditorState, "create");
+        writeTrackEditorState (sink, project.learnEditorState, "learn");
+        writeLaunchpadData (sink, project.launchpad.getBindingPages());
+    }
 
-    writePanelLayouts (sink, project.panelLayouts);
-    writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
-    writeLightEffectCollection (sink, effects, firstLaterEffect, [&] (NodeSink& s) { laterEffects.writeInto (s); });
-    trackList.writeInto (sink);
-    rest.writeInto (sink);
     sink.end();
 }
 } // namespace

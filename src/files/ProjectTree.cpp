@@ -174,10 +174,19 @@ void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundC
                            const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
 {
     sink.begin (ModelIds::ClipPool);
-    int next = 0;
+    writeClipPoolEntries (sink, soundClips, poolIndexes, placed, 0, soundClips.size(), 0);
+    sink.end();
+}
 
-    for (auto* sound : soundClips)
+void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundClips, const SoundClipIndexMap& poolIndexes,
+                           const std::vector<PlacedAudio>& placed, size_t from, size_t to, int firstIndex)
+{
+    int next = firstIndex;
+
+    for (auto i = from; i < juce::jmin (to, soundClips.size()); ++i)
     {
+        auto* sound = soundClips[i];
+
         if (sound == nullptr)
             continue;
 
@@ -223,8 +232,6 @@ void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundC
 
         sink.end();
     }
-
-    sink.end();
 }
 
 juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes)
@@ -308,9 +315,15 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
 {
     sink.begin (ModelIds::TrackList);
+    writeTracks (sink, tracks, poolIndexes, 0, tracks.tracks.size());
+    sink.end();
+}
 
-    for (auto* track : tracks.tracks)
+void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
+{
+    for (auto i = from; i < juce::jmin (to, (size_t) tracks.tracks.size()); ++i)
     {
+        auto* track = tracks.tracks[(int) i];
         sink.begin (ModelIds::Track);
         sink.set (ModelIds::trackIndex, track->index);
         sink.set (ModelIds::trackName, track->name);
@@ -329,8 +342,6 @@ void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipInd
 
         sink.end();
     }
-
-    sink.end();
 }
 
 juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
