@@ -139,7 +139,9 @@ public:
                                  const char* text, size_t length);
 
     /** The same for a complete HashedText, whose hash the header gets. Its bytes are kept as
-        the text last written when the save succeeds (the text is left empty then). */
+        the text last written when the save succeeds (the text is left empty then). A text written
+        along (writeAlongInPlace) is not written again: this waits for its writing and its sync,
+        which failing fail the save as a failed write does. */
     static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text);
 
     static juce::String getTempFileName (const juce::File& target);
