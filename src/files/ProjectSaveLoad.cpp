@@ -334,9 +334,9 @@ private:
     }
 };
 
-// A project with this many clips or effects has its text made in sections side by side.
-constexpr size_t clipsMadeAside = 128;
-constexpr int effectsMadeAside = 16;
+// A project with this many clips has its text made in sections side by side. A shorter one is
+// made faster on one thread, and never waits for a helper that a busy machine holds up.
+constexpr size_t clipsMadeAside = 1024;
 constexpr size_t clipsPerSection = 512;
 constexpr int effectsPerSection = 6;
 constexpr int sectionHelpers = 3;
@@ -449,7 +449,7 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
     const auto soundClips = collectTrackSoundClips (project.tracks);
     const auto poolIndexes = indexSoundClips (soundClips);
 
-    if (text != nullptr && (soundClips.size() >= clipsMadeAside || project.lightEffects.effects.size() >= effectsMadeAside))
+    if (text != nullptr && soundClips.size() >= clipsMadeAside)
     {
         writeProjectSections (*text, project, soundClips, poolIndexes, placed);
     }
