@@ -39,6 +39,11 @@ constexpr size_t keptTextBytes = 32 * 1024 * 1024;
 // The pieces the in-place save's text is handed to the hasher in.
 constexpr size_t textPieceSize = 256 * 1024;
 
+// A text expected to be this long goes into the file while it is made. A shorter one is written
+// once it is made: there the thread costs about what it saves, and on a busy machine the wait
+// for it to be scheduled costs more.
+constexpr size_t writtenAlongBytes = 1024 * 1024;
+
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
 {
@@ -517,10 +522,10 @@ int saveProject (ProjectContext& project)
 
     {
         // The text is handed over in pieces as it is made, and a long one is hashed meanwhile:
-        // its hash is ready about when the text is. Each piece also goes into the file's spare
-        // region as it comes, so the device works while the rest is made. The pieces pass
-        // through a small buffer that stays in the cache; the whole text goes into the room the
-        // last save's text left.
+        // its hash is ready about when the text is. The pieces of a long one also go into the
+        // file's spare region as they come, so the device works while the rest is made. The
+        // pieces pass through a small buffer that stays in the cache; the whole text goes into
+        // the room the last save's text left.
         thread_local std::string piece;
         thread_local ProjectContainer::HashedText text;
         thread_local size_t lastLength = 0;
@@ -537,7 +542,10 @@ int saveProject (ProjectContext& project)
         }
 
         text.start (lastLength);
-        text.writeAlongInPlace (file, media);
+
+        if (lastLength >= writtenAlongBytes)
+            text.writeAlongInPlace (file, media);
+
         piece.clear();
 
         {

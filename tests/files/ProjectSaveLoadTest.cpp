@@ -310,11 +310,11 @@ TEST_F (WholeProjectTest, AWholeProjectSurvivesASaveAndLoad)
 
 // The save writes byte for byte what the framework's XML writer and the plain container calls
 // write for the same project: the full save, in-place saves into either region, and an in-place
-// save after the newest text was damaged on disk; for a small project and for one with thousands
-// of clips.
+// save after the newest text was damaged on disk; for a small project and for ones with thousands
+// of clips (the longest one's text goes into the file while it is made).
 TEST_F (WholeProjectTest, SavedFilesAreTheBytesTheFrameworkWriterGives)
 {
-    for (int extraClips : { 0, 3000 })
+    for (int extraClips : { 0, 3000, 6000 })
     {
         SCOPED_TRACE (extraClips);
         ProjectContext project;
