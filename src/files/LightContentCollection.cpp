@@ -54,16 +54,48 @@ juce::Array<LightTagGroup> readTagGroups (const juce::ValueTree& node)
 
 void writeLightEffectCollection (NodeSink& sink, const LightEffectCollection& collection)
 {
+    writeLightEffectCollection (sink, collection, collection.effects.size(), {});
+}
+
+void writeLightEffectCollection (NodeSink& sink, const LightEffectCollection& collection, int firstLater,
+                                 const std::function<void (NodeSink&)>& writeLater)
+{
     sink.begin (ModelIds::LightEffects);
     writeTagGroups (sink, collection.tagGroups);
 
     if (! collection.songColours.isEmpty())
         writePaletteSlots (sink, ModelIds::SongPalette, collection.songColours);
 
-    for (auto* effect : collection.effects)
-        writeLightContent (sink, *effect);
+    writeLightEffects (sink, collection, 0, firstLater);
+
+    if (firstLater < collection.effects.size() && writeLater != nullptr)
+        writeLater (sink);
 
     sink.end();
+}
+
+void writeLightEffects (NodeSink& sink, const LightEffectCollection& collection, int from, int to)
+{
+    for (int i = juce::jmax (0, from); i < juce::jmin (to, collection.effects.size()); ++i)
+        writeLightContent (sink, *collection.effects[i]);
+}
+
+namespace
+{
+    // Each effect bakes its own result as writeLightContent asks for it, its children's too.
+    void bakeForWriting (LightEffect& effect)
+    {
+        effect.getBaked();
+
+        for (auto* child : effect.subEffects)
+            bakeForWriting (*child);
+    }
+}
+
+void bakeLightEffectsForWriting (const LightEffectCollection& collection)
+{
+    for (auto* effect : collection.effects)
+        bakeForWriting (*effect);
 }
 
 juce::ValueTree lightEffectCollectionToTree (const LightEffectCollection& collection)

@@ -8,6 +8,7 @@
 
 #include <cstring>
 #include <condition_variable>
+#include <exception>
 #include <future>
 #include <memory>
 #include <mutex>
@@ -54,6 +55,7 @@ namespace
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
     constexpr size_t hashAsideLength = 256 * 1024;
+    constexpr size_t spareWritePiece = 256 * 1024;
     constexpr size_t prefaultLength = 16 << 20;
 
     static_assert (ProjectContainer::headerSize == containerLayout::headerSize);
@@ -594,34 +596,100 @@ namespace
                 fileWriting::flushToDevice (*out);
     }
 
+    // A text written into the region that is not current, then made current by the header. The
+    // current region stays whole until the header points away from it.
+    class SpareRegionWrite
+    {
+    public:
+        /** The checks and the opening, before any byte is written: false when the text cannot go
+            into the file in place. */
+        bool begin (const juce::File& fileToWrite, const ProjectContainer::Header& fileHeader, int currentSlot)
+        {
+            file = fileToWrite;
+            header = fileHeader;
+            current = currentSlot;
+
+            if (current < 0 || platform::isReadOnlyFile (file))
+                return false;
+
+            // Only sequences in range count (a damaged slot's may be anything); at the end of the
+            // range a full write starts again from 1.
+            const auto usable = [] (const ProjectContainer::Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
+            sequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
+
+            if (sequence > ProjectContainer::maxSequence)
+                return false;
+
+            out = openForWriting (file, CheckedFileOutput::Open::existingContent);
+
+            if (out == nullptr)
+                return false;
+
+            offset = current == 1 ? regionAStart (header) : regionBStart (header);
+            return seekTo (*out, offset);
+        }
+
+        /** The text's next bytes; false when they would not fit the region or the write fails. */
+        bool write (const char* bytes, size_t count)
+        {
+            if ((juce::int64) count > header.textCapacity - length || ! writeBytes (*out, bytes, count))
+                return false;
+
+            length += (juce::int64) count;
+            return true;
+        }
+
+        /** Lets the device start on the bytes written since the last call. */
+        void startWriteBack()
+        {
+            out->startWriteBack (offset + writeBackFrom);
+            writeBackFrom = length;
+        }
+
+        bool sync() { return length > 0 && fileWriting::flushToDevice (*out); }
+
+        juce::int64 getLength() const noexcept { return length; }
+        const juce::File& getFile() const noexcept { return file; }
+
+        /** Once the text is on the device: the header points at it. A failure must leave the file
+            holding the old project; the new header may be in the file although its write or sync
+            failed, so the old one goes back (both texts stay whole either way, so the device holds
+            one complete project or the other). */
+        bool commit (juce::int64 hash, ProjectContainer::Slot& written)
+        {
+            const auto oldHeader = header;
+            auto& slot = current == 1 ? header.slotA : header.slotB;
+            slot = { sequence, offset, length, hash };
+
+            if (ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out))
+            {
+                written = slot;
+                return true;
+            }
+
+            out.reset();
+            restoreHeader (file, oldHeader);
+            return false;
+        }
+
+    private:
+        juce::File file;
+        ProjectContainer::Header header;
+        int current = -1;
+        juce::int64 sequence = 0, offset = 0, length = 0, writeBackFrom = 0;
+        std::unique_ptr<CheckedFileOutput> out;
+    };
+
     // Writes the text into the region that is not current and makes its slot current.
     // A staged text brings its hash, worked out while it was made.
-    bool writeTextInPlace (const juce::File& file, ProjectContainer::Header header, int current,
+    bool writeTextInPlace (const juce::File& file, const ProjectContainer::Header& header, int current,
                            const char* text, size_t length, ProjectContainer::HashedText* staged = nullptr,
                            ProjectContainer::Slot* written = nullptr)
     {
-        const auto textLength = (juce::int64) length;
+        SpareRegionWrite region;
 
-        if (current < 0 || textLength == 0 || header.textCapacity < textLength || platform::isReadOnlyFile (file))
-            return false;
-
-        // Only sequences in range count (a damaged slot's may be anything); at the end of the
-        // range a full write starts again from 1.
-        const auto usable = [] (const ProjectContainer::Slot& slot) { return isUsableSequence (slot.sequence) ? slot.sequence : 0; };
-        const auto nextSequence = juce::jmax (usable (header.slotA), usable (header.slotB)) + 1;
-
-        if (nextSequence > ProjectContainer::maxSequence)
-            return false;
-
-        auto out = openForWriting (file, CheckedFileOutput::Open::existingContent);
-
-        if (out == nullptr)
-            return false;
-
-        // The current region stays whole until the header points away from it.
-        const auto offset = current == 1 ? regionAStart (header) : regionBStart (header);
-
-        if (! seekTo (*out, offset))
+        if (current < 0 || length == 0 || header.textCapacity < (juce::int64) length
+            || ! region.begin (file, header, current))
             return false;
 
         // The hash goes only into the header, written once the text is on the device. The byte
@@ -647,43 +715,30 @@ namespace
             if (staged == nullptr && ! hashAside.valid())
                 h = hashBytes (h, text + done, piece);
 
-            if (! writeBytes (*out, text + done, piece))
+            if (! region.write (text + done, piece))
                 return false;
 
             done += piece;
         }
 
-        const bool synced = fileWriting::flushToDevice (*out);
+        const bool synced = region.sync();
 
         if (hashAside.valid())
             h = hashAside.get();
 
         const auto hash = staged != nullptr ? staged->finish() : finishHash (h);
+        ProjectContainer::Slot slot;
 
-        if (! synced)
+        if (! synced || ! region.commit (hash, slot))
             return false;
 
-        const auto oldHeader = header;
-        auto& slot = current == 1 ? header.slotA : header.slotB;
-        slot = { nextSequence, offset, textLength, hash };
+        if (staged == nullptr)
+            rememberText (slot, text, length);
 
-        if (ProjectContainer::writeHeader (*out, header) && fileWriting::flushToDevice (*out))
-        {
-            if (staged == nullptr)
-                rememberText (slot, text, length);
+        if (written != nullptr)
+            *written = slot;
 
-            if (written != nullptr)
-                *written = slot;
-
-            return true;
-        }
-
-        // The new header may be in the file although its write or sync failed: a failure must
-        // leave the file holding the old project, so the old header goes back (both texts stay
-        // whole either way, so the device holds one complete project or the other).
-        out.reset();
-        restoreHeader (file, oldHeader);
-        return false;
+        return true;
     }
 }
 
@@ -735,14 +790,43 @@ bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vecto
     return current >= 0 && writeTextInPlace (file, header, current, text, length);
 }
 
+struct ProjectContainer::HashedText::SpareWrite
+{
+    juce::File file;
+    std::vector<MediaRef> media;
+    SpareRegionWrite region;
+    bool synced = false;
+    std::exception_ptr thrown; // by the writing, passed on to the saving thread
+};
+
 bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text)
 {
-    Header header;
-    const auto current = findCurrentSlot (file, media, text.size(), header);
     Slot written;
 
-    if (current < 0 || ! writeTextInPlace (file, header, current, text.data(), text.size(), &text, &written))
-        return false;
+    if (text.spare != nullptr)
+    {
+        // Written along: what is left is the end of the syncing, the hash and the header.
+        text.stopWriting (false);
+        const auto hash = text.finish();
+        const auto job = std::move (text.spare);
+
+        if (job->thrown != nullptr)
+            std::rethrow_exception (job->thrown);
+
+        jassert (job->region.getFile() == file);
+
+        if (! job->synced || job->region.getFile() != file || job->region.getLength() != (juce::int64) text.size()
+            || ! job->region.commit (hash, written))
+            return false;
+    }
+    else
+    {
+        Header header;
+        const auto current = findCurrentSlot (file, media, text.size(), header);
+
+        if (current < 0 || ! writeTextInPlace (file, header, current, text.data(), text.size(), &text, &written))
+            return false;
+    }
 
     // The bytes themselves become the text known to be in the slot: no copy of them.
     rememberText (written, text.bytes);
@@ -751,18 +835,23 @@ bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vecto
 }
 
 //==============================================================================
+ProjectContainer::HashedText::HashedText() = default;
+
 ProjectContainer::HashedText::~HashedText()
 {
+    stopWriting (true);
     finish();
 }
 
 void ProjectContainer::HashedText::start (size_t expectedLength)
 {
+    stopWriting (true);
+    spare.reset();
     finish();
     bytes.clear();
     state = hashBasis;
     base = bytes.data();
-    published = hashed = 0;
+    published = hashed = written = 0;
     done = false;
     finished = false;
 
@@ -780,6 +869,48 @@ void ProjectContainer::HashedText::start (size_t expectedLength)
     catch (const std::system_error&) {} // no thread to be had: hashed in finish
 }
 
+void ProjectContainer::HashedText::writeAlongInPlace (const juce::File& file, const std::vector<MediaRef>& media)
+{
+    jassert (! finished && ! writer.joinable());
+
+    if (finished || writer.joinable())
+        return;
+
+    spare = std::make_unique<SpareWrite>();
+    spare->file = file;
+    spare->media = media;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        base = bytes.data();
+        published = bytes.size();
+        written = 0;
+        writerStopped = abandoned = false;
+    }
+
+    try
+    {
+        writer = std::thread ([this] { writePieces(); });
+    }
+    catch (const std::system_error&)
+    {
+        spare.reset(); // no thread to be had: written once the text is made
+    }
+}
+
+// The writer takes whole pieces of a fixed size, and the rest once the text is complete: the
+// writes into the file are the same however the text was handed over and however fast.
+size_t ProjectContainer::HashedText::writable() const
+{
+    return done ? published : published - published % spareWritePiece;
+}
+
+bool ProjectContainer::HashedText::threadsCaughtUp() const
+{
+    return (! hasher.joinable() || hashed == published)
+        && (! writer.joinable() || writerStopped || written == writable());
+}
+
 void ProjectContainer::HashedText::add (const char* piece, size_t length)
 {
     jassert (! finished);
@@ -787,14 +918,16 @@ void ProjectContainer::HashedText::add (const char* piece, size_t length)
     if (length == 0)
         return;
 
+    const bool followed = hasher.joinable() || writer.joinable();
+
     if (length > bytes.capacity() - bytes.size())
     {
-        // The hasher reads only what it was handed; it must be through with it before the
+        // The threads read only what they were handed; they must be through with it before the
         // bytes move.
-        if (hasher.joinable())
+        if (followed)
         {
             std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return hashed == published; });
+            changed.wait (guard, [this] { return threadsCaughtUp(); });
         }
 
         bytes.reserve (juce::jmax (bytes.capacity() * 2, bytes.size() + length));
@@ -802,7 +935,7 @@ void ProjectContainer::HashedText::add (const char* piece, size_t length)
 
     bytes.append (piece, length);
 
-    if (hasher.joinable())
+    if (followed)
     {
         {
             const std::lock_guard<std::mutex> guard (lock);
@@ -835,6 +968,85 @@ void ProjectContainer::HashedText::hashPieces()
     }
 }
 
+void ProjectContainer::HashedText::writePieces()
+{
+    auto& job = *spare;
+
+    try
+    {
+        // The text's length is not known yet: each piece is checked against the region instead.
+        ProjectContainer::Header header;
+        const auto current = findCurrentSlot (job.file, job.media, 1, header);
+        bool ok = job.region.begin (job.file, header, current);
+        bool ended = false;
+
+        {
+            std::unique_lock<std::mutex> guard (lock);
+
+            while (ok)
+            {
+                changed.wait (guard, [this] { return abandoned || written < writable() || (done && written == published); });
+
+                if (abandoned || written == published)
+                {
+                    ended = ! abandoned;
+                    break;
+                }
+
+                const auto* from = base + written;
+                const auto count = writable() - written;
+                guard.unlock();
+
+                for (size_t at = 0; ok && at < count; at += spareWritePiece)
+                {
+                    ok = job.region.write (from + at, juce::jmin (spareWritePiece, count - at));
+
+                    if (ok)
+                        job.region.startWriteBack();
+                }
+
+                guard.lock();
+                written += count;
+                changed.notify_all();
+            }
+
+            writerStopped = true;
+        }
+
+        changed.notify_all();
+
+        // The text's sync needs no hash: it runs while the hash is finished.
+        if (ended)
+            job.synced = job.region.sync();
+    }
+    catch (...)
+    {
+        job.thrown = std::current_exception();
+
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            writerStopped = true;
+        }
+
+        changed.notify_all();
+    }
+}
+
+void ProjectContainer::HashedText::stopWriting (bool abandon)
+{
+    if (! writer.joinable())
+        return;
+
+    {
+        const std::lock_guard<std::mutex> guard (lock);
+        done = true;
+        abandoned = abandoned || abandon;
+    }
+
+    changed.notify_all();
+    writer.join();
+}
+
 juce::int64 ProjectContainer::HashedText::finish()
 {
     if (hasher.joinable())
@@ -860,6 +1072,8 @@ juce::int64 ProjectContainer::HashedText::finish()
 
 void ProjectContainer::HashedText::release()
 {
+    stopWriting (true);
+    spare.reset();
     finish();
     std::string().swap (bytes);
 }

@@ -7,6 +7,7 @@
 
 #include <condition_variable>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -44,7 +45,7 @@ public:
     class HashedText
     {
     public:
-        HashedText() = default;
+        HashedText();
         ~HashedText();
 
         /** Begins a new text (empty) of about `expectedLength` bytes. */
@@ -52,6 +53,11 @@ public:
 
         /** Appends a copy of the bytes. */
         void add (const char* bytes, size_t length);
+
+        /** After start: the text also goes, piece by piece as it is added, into the spare region
+            of `file` when it can go in place there, on a thread of its own; saveTextInPlace with
+            the same file then has only the syncing left to wait for and the header to write. */
+        void writeAlongInPlace (const juce::File& file, const std::vector<MediaRef>& media);
 
         /** Waits for the hash of all the bytes added (ProjectContainer::hashText of them). */
         juce::int64 finish();
@@ -69,13 +75,21 @@ public:
         std::string bytes;
         std::mutex lock;
         std::condition_variable changed;
-        const char* base = nullptr; // of the bytes, as last handed to the hasher
-        size_t published = 0, hashed = 0;
+        const char* base = nullptr; // of the bytes, as last handed to the hasher and the writer
+        size_t published = 0, hashed = 0, written = 0;
         juce::uint64 state = 0;
         bool done = false, finished = true;
-        std::thread hasher;
+        bool writerStopped = false, abandoned = false;
+        std::thread hasher, writer;
+
+        struct SpareWrite;
+        std::unique_ptr<SpareWrite> spare; // of writeAlongInPlace
 
         void hashPieces();
+        void writePieces();
+        size_t writable() const;
+        bool threadsCaughtUp() const;
+        void stopWriting (bool abandon);
 
         JUCE_DECLARE_NON_COPYABLE (HashedText)
     };
@@ -125,7 +139,9 @@ public:
                                  const char* text, size_t length);
 
     /** The same for a complete HashedText, whose hash the header gets. Its bytes are kept as
-        the text last written when the save succeeds (the text is left empty then). */
+        the text last written when the save succeeds (the text is left empty then). A text written
+        along (writeAlongInPlace) is not written again: this waits for its writing and its sync,
+        which failing fail the save as a failed write does. */
     static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text);
 
     static juce::String getTempFileName (const juce::File& target);

@@ -15,6 +15,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <locale>
 #include <sstream>
 
@@ -32,6 +38,11 @@ constexpr size_t keptTextBytes = 32 * 1024 * 1024;
 
 // The pieces the in-place save's text is handed to the hasher in.
 constexpr size_t textPieceSize = 256 * 1024;
+
+// A text expected to be this long goes into the file while it is made. A shorter one is written
+// once it is made: there the thread costs about what it saves, and on a busy machine the wait
+// for it to be scheduled costs more.
+constexpr size_t writtenAlongBytes = 1024 * 1024;
 
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
@@ -219,7 +230,201 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
     return true;
 }
 
-void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed)
+// Sections of a long project text made by a few threads at once, taken in the order they are
+// joined in: the text grows from its start about as fast as all of them make it, so the bytes go
+// on to the file while the rest is made. The thread joining them makes sections too while it
+// waits.
+class SectionMaker
+{
+public:
+    using Write = std::function<void (NodeSink&)>;
+
+    explicit SectionMaker (XmlTextSink& textSink) : text (textSink) {}
+
+    ~SectionMaker()
+    {
+        {
+            const std::lock_guard<std::mutex> guard (lock);
+            nextToMake = sections.size(); // what was not begun is not made
+        }
+
+        for (auto& helper : helpers)
+            helper.join();
+    }
+
+    /** A section of elements going `depth` levels down; returns its number for join. */
+    size_t add (size_t depth, Write write)
+    {
+        sections.push_back ({ depth, std::move (write), {}, false, {} });
+        return sections.size() - 1;
+    }
+
+    /** Once every section is added. */
+    void start (int numHelpers)
+    {
+        for (int i = 0; i < numHelpers; ++i)
+        {
+            try
+            {
+                helpers.emplace_back ([this]
+                {
+                    std::unique_lock<std::mutex> guard (lock);
+                    while (makeNext (guard)) {}
+                });
+            }
+            catch (const std::system_error&) { break; } // fewer helpers, or none: made while joined
+        }
+    }
+
+    /** Appends the section's text, made here when no helper has begun it yet. */
+    void join (size_t index)
+    {
+        auto& section = sections[index];
+
+        {
+            std::unique_lock<std::mutex> guard (lock);
+
+            while (! section.done)
+                if (! makeNext (guard))
+                    changed.wait (guard, [&section] { return section.done; });
+        }
+
+        if (section.thrown != nullptr)
+            std::rethrow_exception (section.thrown);
+
+        text.appendElements (section.bytes);
+        std::string().swap (section.bytes);
+    }
+
+private:
+    struct Section
+    {
+        size_t depth;
+        Write write;
+        std::string bytes;
+        bool done;
+        std::exception_ptr thrown;
+    };
+
+    XmlTextSink& text;
+    std::deque<Section> sections; // stays where it is as sections are added
+    std::mutex lock;
+    std::condition_variable changed;
+    size_t nextToMake = 0;
+    std::vector<std::thread> helpers;
+
+    // Makes the next section no one has begun; false when there is none.
+    bool makeNext (std::unique_lock<std::mutex>& guard)
+    {
+        if (nextToMake >= sections.size())
+            return false;
+
+        auto& section = sections[nextToMake++];
+        guard.unlock();
+
+        try
+        {
+            XmlTextSink sink (section.bytes, section.depth);
+            section.write (sink);
+        }
+        catch (...)
+        {
+            section.thrown = std::current_exception();
+        }
+
+        guard.lock();
+        section.done = true;
+        changed.notify_all();
+        return true;
+    }
+};
+
+// A project with this many clips has its text made in sections side by side. A shorter one is
+// made faster on one thread, and never waits for a helper that a busy machine holds up.
+constexpr size_t clipsMadeAside = 1024;
+constexpr size_t clipsPerSection = 512;
+constexpr int effectsPerSection = 6;
+constexpr int sectionHelpers = 3;
+
+// The text of everything below the project element's own values, as writeProject writes it, in
+// sections. The sections only read the model: the light effects are baked here first, so that
+// writing them changes nothing, and each pad cell, whose list drops clips that are gone, is
+// written by one section only.
+void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
+{
+    const auto& effects = project.lightEffects;
+    bakeLightEffectsForWriting (effects);
+
+    SectionMaker maker (sink);
+    std::vector<size_t> poolSections, effectSections, trackSections;
+
+    for (size_t from = 0, distinctBefore = 0; from < soundClips.size(); from += clipsPerSection)
+    {
+        const auto to = juce::jmin (soundClips.size(), from + clipsPerSection);
+        const auto firstIndex = (int) distinctBefore;
+        poolSections.push_back (maker.add (2, [&, from, to, firstIndex] (NodeSink& s)
+        {
+            writeClipPoolEntries (s, soundClips, poolIndexes, placed, from, to, firstIndex);
+        }));
+
+        for (auto i = from; i < to; ++i)
+            if (soundClips[i] != nullptr && poolIndexes.at (soundClips[i]) == (int) distinctBefore)
+                ++distinctBefore;
+    }
+
+    for (int from = 0; from < effects.effects.size(); from += effectsPerSection)
+        effectSections.push_back (maker.add (2, [&effects, from] (NodeSink& s) { writeLightEffects (s, effects, from, from + effectsPerSection); }));
+
+    const auto& tracks = project.tracks.tracks;
+
+    for (int from = 0; from < tracks.size();)
+    {
+        auto to = from;
+
+        for (size_t clips = 0; to < tracks.size() && clips < clipsPerSection; ++to)
+            clips += (size_t) tracks[to]->clips.size();
+
+        trackSections.push_back (maker.add (2, [&, from, to] (NodeSink& s)
+        {
+            writeTracks (s, project.tracks, poolIndexes, (size_t) from, (size_t) to);
+        }));
+        from = to;
+    }
+
+    const auto rest = maker.add (1, [&project] (NodeSink& s)
+    {
+        writeTrackEditorState (s, project.sampleEditorState, "sample");
+        writeTrackEditorState (s, project.createEditorState, "create");
+        writeTrackEditorState (s, project.learnEditorState, "learn");
+        writeLaunchpadData (s, project.launchpad.getBindingPages());
+    });
+
+    maker.start (sectionHelpers);
+
+    const auto joinAll = [&maker] (const std::vector<size_t>& indexes)
+    {
+        for (auto index : indexes)
+            maker.join (index);
+    };
+
+    writePanelLayouts (sink, project.panelLayouts);
+
+    sink.begin (ModelIds::ClipPool);
+    joinAll (poolSections);
+    sink.end();
+
+    writeLightEffectCollection (sink, effects, 0, [&] (NodeSink&) { joinAll (effectSections); });
+
+    sink.begin (ModelIds::TrackList);
+    joinAll (trackSections);
+    sink.end();
+
+    maker.join (rest);
+}
+
+void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed,
+                   XmlTextSink* text = nullptr)
 {
     sink.begin (ModelIds::DaredorAzazect);
     auto set = [&sink] (const juce::Identifier& id, const juce::var& value) { sink.set (id, value); };
@@ -246,16 +451,25 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
     set (learningCheckpointsId, checkpoints.joinIntoString (","));
     set (activeCheckpointIndexId, (int) project.activeCheckpointIndex);
 
-    SoundClipIndexMap poolIndexes;
+    const auto soundClips = collectTrackSoundClips (project.tracks);
+    const auto poolIndexes = indexSoundClips (soundClips);
 
-    writePanelLayouts (sink, project.panelLayouts);
-    writeClipPool (sink, collectTrackSoundClips (project.tracks), poolIndexes, placed);
-    writeLightEffectCollection (sink, project.lightEffects);
-    writeTrackList (sink, project.tracks, poolIndexes);
-    writeTrackEditorState (sink, project.sampleEditorState, "sample");
-    writeTrackEditorState (sink, project.createEditorState, "create");
-    writeTrackEditorState (sink, project.learnEditorState, "learn");
-    writeLaunchpadData (sink, project.launchpad.getBindingPages());
+    if (text != nullptr && soundClips.size() >= clipsMadeAside)
+    {
+        writeProjectSections (*text, project, soundClips, poolIndexes, placed);
+    }
+    else
+    {
+        writePanelLayouts (sink, project.panelLayouts);
+        writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
+        writeLightEffectCollection (sink, project.lightEffects);
+        writeTrackList (sink, project.tracks, poolIndexes);
+        writeTrackEditorState (sink, project.sampleEditorState, "sample");
+        writeTrackEditorState (sink, project.createEditorState, "create");
+        writeTrackEditorState (sink, project.learnEditorState, "learn");
+        writeLaunchpadData (sink, project.launchpad.getBindingPages());
+    }
+
     sink.end();
 }
 } // namespace
@@ -271,7 +485,7 @@ void buildProjectText (std::string& text, const ProjectContext& project, const s
 {
     text.clear();
     XmlTextSink sink (text);
-    writeProject (sink, project, placed);
+    writeProject (sink, project, placed, &sink);
 }
 
 std::string buildProjectText (const ProjectContext& project, const std::vector<PlacedAudio>& placed)
@@ -308,8 +522,10 @@ int saveProject (ProjectContext& project)
 
     {
         // The text is handed over in pieces as it is made, and a long one is hashed meanwhile:
-        // its hash is ready about when the text is. The pieces pass through a small buffer that
-        // stays in the cache; the whole text goes into the room the last save's text left.
+        // its hash is ready about when the text is. The pieces of a long one also go into the
+        // file's spare region as they come, so the device works while the rest is made. The
+        // pieces pass through a small buffer that stays in the cache; the whole text goes into
+        // the room the last save's text left.
         thread_local std::string piece;
         thread_local ProjectContainer::HashedText text;
         thread_local size_t lastLength = 0;
@@ -326,6 +542,10 @@ int saveProject (ProjectContext& project)
         }
 
         text.start (lastLength);
+
+        if (lastLength >= writtenAlongBytes)
+            text.writeAlongInPlace (file, media);
+
         piece.clear();
 
         {
@@ -335,7 +555,7 @@ int saveProject (ProjectContext& project)
                 bytes.clear();
             }, textPieceSize);
 
-            writeProject (sink, project, placeAsTheyAre (media));
+            writeProject (sink, project, placeAsTheyAre (media), &sink);
         }
 
         text.add (piece.data(), piece.size());

@@ -151,18 +151,52 @@ std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks)
     return result;
 }
 
+SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)
+{
+    SoundClipIndexMap poolIndexes;
+    poolIndexes.reserve (soundClips.size());
+
+    for (auto* sound : soundClips)
+        if (sound != nullptr)
+            poolIndexes.emplace (sound, (int) poolIndexes.size());
+
+    return poolIndexes;
+}
+
 void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes,
                     const std::vector<PlacedAudio>& placed)
 {
-    sink.begin (ModelIds::ClipPool);
+    poolIndexes = indexSoundClips (soundClips);
+    writeIndexedClipPool (sink, soundClips, poolIndexes, placed);
+}
 
-    for (auto* sound : soundClips)
+void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
+{
+    sink.begin (ModelIds::ClipPool);
+    writeClipPoolEntries (sink, soundClips, poolIndexes, placed, 0, soundClips.size(), 0);
+    sink.end();
+}
+
+void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundClips, const SoundClipIndexMap& poolIndexes,
+                           const std::vector<PlacedAudio>& placed, size_t from, size_t to, int firstIndex)
+{
+    int next = firstIndex;
+
+    for (auto i = from; i < juce::jmin (to, soundClips.size()); ++i)
     {
-        if (sound == nullptr || poolIndexes.count (sound) != 0)
+        auto* sound = soundClips[i];
+
+        if (sound == nullptr)
             continue;
 
-        const int index = (int) poolIndexes.size();
-        poolIndexes[sound] = index;
+        // A clip's first appearance has the next index; a repetition was written there.
+        const auto found = poolIndexes.find (sound);
+
+        if (found == poolIndexes.end() || found->second != next)
+            continue;
+
+        const int index = next++;
 
         const auto& media = sound->media;
         sink.begin (ModelIds::SoundClip);
@@ -198,8 +232,6 @@ void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, S
 
         sink.end();
     }
-
-    sink.end();
 }
 
 juce::ValueTree writeClipPool (const std::vector<SoundClip*>& soundClips, SoundClipIndexMap& poolIndexes)
@@ -283,9 +315,15 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
 {
     sink.begin (ModelIds::TrackList);
+    writeTracks (sink, tracks, poolIndexes, 0, tracks.tracks.size());
+    sink.end();
+}
 
-    for (auto* track : tracks.tracks)
+void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
+{
+    for (auto i = from; i < juce::jmin (to, (size_t) tracks.tracks.size()); ++i)
     {
+        auto* track = tracks.tracks[(int) i];
         sink.begin (ModelIds::Track);
         sink.set (ModelIds::trackIndex, track->index);
         sink.set (ModelIds::trackName, track->name);
@@ -304,8 +342,6 @@ void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipInd
 
         sink.end();
     }
-
-    sink.end();
 }
 
 juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes)

@@ -41,6 +41,18 @@ void writeClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips, S
                     const std::vector<PlacedAudio>& placed);
 std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks);
 
+// The pool index of each clip, in the order of their first appearance.
+SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips);
+
+// writeClipPool with the indexes already given (by indexSoundClips of the same clips).
+void writeIndexedClipPool (NodeSink& sink, const std::vector<SoundClip*>& soundClips,
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed);
+
+// The pool's entries for the clips from `from` up to `to`, the first of them new to the pool
+// taking `firstIndex` (the number of different clips before `from`).
+void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundClips, const SoundClipIndexMap& poolIndexes,
+                           const std::vector<PlacedAudio>& placed, size_t from, size_t to, int firstIndex);
+
 // After the project file has placed its audio: sets "audioOffset" and "audioLength".
 void writePlacedAudioRanges (juce::ValueTree& clipPool, const std::vector<PlacedAudio>& placed);
 
@@ -49,6 +61,9 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 
 juce::ValueTree writeTrackList (const TrackList& tracks, const SoundClipIndexMap& poolIndexes);
 void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes);
+
+// The list's tracks from `from` up to `to`, as writeTrackList writes them.
+void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to);
 
 // Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,

@@ -427,7 +427,38 @@ XmlTextSink::XmlTextSink (std::string& text) : out (text) {}
 XmlTextSink::XmlTextSink (std::string& text, PieceHandler handler, size_t size)
     : out (text), onPiece (std::move (handler)), pieceSize (size) {}
 
+XmlTextSink::XmlTextSink (std::string& text, size_t depth)
+    : out (text), open (depth, Element { 0, 0, 0, 0, true }) {}
+
 XmlTextSink::~XmlTextSink() = default;
+
+void XmlTextSink::appendElements (std::string& text)
+{
+    jassert (! open.empty());
+
+    if (text.empty() || open.empty())
+        return;
+
+    auto& parent = open.back();
+
+    if (! parent.hasChildren)
+    {
+        out += '>';
+        parent.hasChildren = true;
+    }
+
+    // Handed on as a piece of its own, without copying it into the text first.
+    if (onPiece != nullptr)
+    {
+        if (! out.empty())
+            onPiece (out);
+
+        onPiece (text);
+        return;
+    }
+
+    out += text;
+}
 
 void XmlTextSink::begin (const juce::Identifier& type)
 {

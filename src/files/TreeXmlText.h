@@ -30,7 +30,16 @@ public:
     using PieceHandler = std::function<void (std::string& out)>;
 
     XmlTextSink (std::string& out, PieceHandler onPiece, size_t pieceSize);
+
+    /** For elements made apart from their document: they go inside an element `depth` levels
+        down that already has children, and come out as they would there. */
+    XmlTextSink (std::string& out, size_t depth);
+
     ~XmlTextSink() override;
+
+    /** Appends elements made apart (by a sink of the depth of the element open here) as though
+        they were made here. The text may be taken (and left empty) with the pieces. */
+    void appendElements (std::string& text);
 
     void begin (const juce::Identifier& type) override;
     void set (const juce::Identifier& name, const juce::var& value) override;

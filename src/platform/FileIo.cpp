@@ -457,6 +457,16 @@ bool CheckedFileOutput::syncToDevice()
     }
 }
 
+void CheckedFileOutput::startWriteBack (juce::int64 position)
+{
+   #if defined (__linux__)
+    if (ok() && position >= 0 && position < filePosition)
+        ::sync_file_range (descriptor, (off_t) position, (off_t) (filePosition - position), SYNC_FILE_RANGE_WRITE);
+   #else
+    juce::ignoreUnused (position);
+   #endif
+}
+
 void CheckedFileOutput::flush()
 {
     syncToDevice();

@@ -112,6 +112,11 @@ public:
     /** Writes the buffer out and makes the system put the file on the device; false on any failure so far. */
     bool syncToDevice();
 
+    /** Has the system start putting the bytes it was handed from `position` on to the device,
+        without waiting: a later syncToDevice then has less left to wait for. Only a hint (it
+        cannot fail); the buffer is not written out. */
+    void startWriteBack (juce::int64 position);
+
     /** Writes the buffer out and syncs, as syncToDevice. */
     void flush() override;
 

@@ -310,11 +310,11 @@ TEST_F (WholeProjectTest, AWholeProjectSurvivesASaveAndLoad)
 
 // The save writes byte for byte what the framework's XML writer and the plain container calls
 // write for the same project: the full save, in-place saves into either region, and an in-place
-// save after the newest text was damaged on disk; for a small project and for one with thousands
-// of clips.
+// save after the newest text was damaged on disk; for a small project and for ones with thousands
+// of clips (the longest one's text goes into the file while it is made).
 TEST_F (WholeProjectTest, SavedFilesAreTheBytesTheFrameworkWriterGives)
 {
-    for (int extraClips : { 0, 3000 })
+    for (int extraClips : { 0, 3000, 6000 })
     {
         SCOPED_TRACE (extraClips);
         ProjectContext project;
@@ -507,6 +507,53 @@ TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
         const auto expected = tree.toXmlString();
         EXPECT_EQ (juce::String::fromUTF8 (streamed.data(), (int) streamed.size()), expected);
         EXPECT_EQ (streamed.size(), expected.getNumBytesAsUTF8());
+    }
+}
+
+// A long project's text is made in sections side by side and joined: it is still the text of
+// its tree, with many effects or many clips, clips of the pool used again far from their first
+// use (in another section), several tracks and pad bindings.
+TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
+{
+    struct Case { int extraEffects, extraClips; };
+
+    for (const auto& c : { Case { 20, 1100 }, Case { 0, 1700 }, Case { 25, 2500 } })
+    {
+        SCOPED_TRACE (juce::String (c.extraEffects) + " effects, " + juce::String (c.extraClips) + " clips");
+        ProjectContext project;
+        fill (project);
+
+        for (int i = 0; i < c.extraEffects; ++i)
+            project.lightEffects.insertEffect (i % 4 == 0 ? test::makeRichEffect() : test::makeSimpleEffect ("Extra " + juce::String (i)),
+                                               project.lightEffects.getNumEffects());
+
+        std::vector<SoundClip*> sounds;
+        const auto media = project.tracks.tracks[0]->clips[0]->getSoundClip()->media;
+
+        for (int i = 0; i < c.extraClips; ++i)
+        {
+            while (project.tracks.getNumTracks() < 2 + i / 700)
+                project.tracks.addTrack();
+
+            // Every third clip plays a sound an earlier clip played, most of them long before.
+            auto* sound = i % 3 == 2 ? sounds[(size_t) (i * 7) % sounds.size()] : project.mediaCache.createSoundClip (media);
+            sound->start = 0.001 * (i % 200);
+            sounds.push_back (sound);
+
+            auto* clip = project.tracks.tracks[1 + i / 700]->addClip (sound, 3.0 + i * 0.5);
+            clip->setLightContent (project.lightEffects.getEffect (i % project.lightEffects.getNumEffects()));
+            project.launchpad.getCell ({ 0, 1 + i % 8, 1 + i / 8 % 8 })->addClip (clip);
+        }
+
+        const std::vector<PlacedAudio> placed { { media.id, "Song", 4096, 192000 } };
+        auto tree = buildProjectTree (project);
+        auto pool = tree.getChildWithName (ModelIds::ClipPool);
+        writePlacedAudioRanges (pool, placed);
+
+        const auto streamed = buildProjectText (project, placed);
+        const auto expected = tree.toXmlString();
+        EXPECT_EQ (streamed.size(), expected.getNumBytesAsUTF8());
+        EXPECT_TRUE (juce::String::fromUTF8 (streamed.data(), (int) streamed.size()) == expected);
     }
 }
 

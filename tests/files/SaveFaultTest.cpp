@@ -199,6 +199,78 @@ TEST_F (SaveFaultTest, AShortWriteIsAFailureEvenWhenTheNextCallWouldSucceed)
     EXPECT_EQ (calls.writes, 1) << "nothing is written after a shortfall";
 }
 
+// A text goes into the spare region piece by piece while it is made: a write or a sync failing
+// at any piece, at the header or in between, or a text outgrowing the region, fails the save and
+// leaves the file as it was, the old text current.
+TEST_F (SaveFaultTest, ATextWrittenWhileItIsMadeFailsWholeAtAnyPiece)
+{
+    static constexpr size_t piece = 256 * 1024;
+    const auto oldText = juce::String::repeatedString ("old text ", 70000); // room for 1.2 MiB
+    const auto makeOld = [&oldText] (const std::vector<PlacedAudio>&) { return oldText; };
+    ASSERT_TRUE (ProjectContainer::write (target(), {}, makeOld));
+    ASSERT_TRUE (ProjectContainer::updateTextInPlace (target(), oldText)); // both regions hold text
+    const auto original = test::readRange (target(), 0, target().getSize());
+
+    const auto currentText = [this]
+    {
+        const auto header = ProjectContainer::readHeader (target());
+        const auto current = ProjectContainer::chooseSlot (target(), header);
+
+        if (current < 0)
+            return std::string ("<none>");
+
+        juce::FileInputStream in (target());
+        const auto bytes = ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+
+    const auto save = [this] (const std::string& text)
+    {
+        ProjectContainer::HashedText staged;
+        staged.start (text.size());
+        staged.writeAlongInPlace (target(), {});
+
+        for (size_t done = 0; done < text.size(); done += piece)
+            staged.add (text.data() + done, std::min (piece, text.size() - done));
+
+        return ProjectContainer::saveTextInPlace (target(), {}, staged);
+    };
+
+    const std::string newText (4 * piece, 'n'); // four writes, then the header's
+    const std::string tooLong (6 * piece, 'l');
+
+    struct Case { const char* what; Fault fault; int failAt; const std::string& text; };
+    const Case cases[] = { { "first piece fails",       Fault::eio,        0,  newText },
+                           { "a middle piece is short", Fault::shortWrite, 1,  newText },
+                           { "the last piece fails",    Fault::enospc,     3,  newText },
+                           { "the header fails",        Fault::efbig,      4,  newText },
+                           { "the text's sync fails",   Fault::fsyncFails, 0,  newText },
+                           { "the header's sync fails", Fault::fsyncFails, 1,  newText },
+                           { "outgrows the region",     Fault::eio,        -1, tooLong } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_TRUE (target().replaceWithData (original.getData(), original.getSize()));
+
+        FaultyCalls calls;
+        calls.fault = c.fault;
+        calls.failAt = c.failAt;
+        platform::setFileCalls (&calls);
+        const bool saved = save (c.text);
+        platform::setFileCalls (nullptr);
+
+        EXPECT_FALSE (saved);
+        EXPECT_EQ (calls.injected, c.failAt >= 0);
+        EXPECT_TRUE (test::readRange (target(), 0, ProjectContainer::headerSize)
+                     == juce::MemoryBlock (original.getData(), (size_t) ProjectContainer::headerSize)) << "the header is the old one";
+        EXPECT_TRUE (currentText() == oldText.toStdString());
+    }
+
+    ASSERT_TRUE (save (newText));
+    EXPECT_TRUE (currentText() == newText);
+}
+
 //==============================================================================
 // Real limits of the kernel rather than injected ones.
 
