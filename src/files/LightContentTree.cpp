@@ -49,7 +49,7 @@ namespace
     {
         // Neighbouring pixels mostly share a slot: they share its text too.
         auto lastSlot = juce::Uuid::null();
-        juce::var lastText (uuidToText (lastSlot));
+        auto lastText = uuidToText (lastSlot);
 
         for (const auto& pixel : frame.pixels)
         {
@@ -62,7 +62,7 @@ namespace
             sink.begin (ModelIds::LightPixel);
             sink.set (ModelIds::x, (int) pixel.x);
             sink.set (ModelIds::y, (int) pixel.y);
-            sink.set (ModelIds::slotId, lastText);
+            sink.setText (ModelIds::slotId, lastText);
             sink.set (ModelIds::onBorder, pixel.onBorder);
             sink.end();
         }

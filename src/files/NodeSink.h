@@ -21,6 +21,10 @@ public:
 
     /** The id as its dashed text (uuidToText): ids are most of a project's text. */
     virtual void setUuid (const juce::Identifier& name, const juce::Uuid& id);
+
+    /** A text value, as set would take it. A text sink writes it without copying the string:
+        a copy counts a reference on a string that other threads' sections may share. */
+    virtual void setText (const juce::Identifier& name, const juce::String& text);
 };
 
 /** Builds the value tree. A child joins its parent before it is filled: a node that gets a parent

@@ -864,7 +864,7 @@ void ProjectContainer::HashedText::start (size_t expectedLength)
 
     try
     {
-        hasher = std::thread ([this] { hashPieces(); });
+        hasher = KeptThread ([this] { hashPieces(); });
     }
     catch (const std::system_error&) {} // no thread to be had: hashed in finish
 }
@@ -890,7 +890,7 @@ void ProjectContainer::HashedText::writeAlongInPlace (const juce::File& file, co
 
     try
     {
-        writer = std::thread ([this] { writePieces(); });
+        writer = KeptThread ([this] { writePieces(); });
     }
     catch (const std::system_error&)
     {

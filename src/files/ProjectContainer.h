@@ -1,5 +1,6 @@
 #pragma once
 
+#include "files/KeptThread.h"
 #include "model/media/MediaRef.h"
 #include "model/media/PlacedAudio.h"
 
@@ -10,7 +11,6 @@
 #include <memory>
 #include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace corvane
@@ -80,7 +80,7 @@ public:
         juce::uint64 state = 0;
         bool done = false, finished = true;
         bool writerStopped = false, abandoned = false;
-        std::thread hasher, writer;
+        KeptThread hasher, writer;
 
         struct SpareWrite;
         std::unique_ptr<SpareWrite> spare; // of writeAlongInPlace

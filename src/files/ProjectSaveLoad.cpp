@@ -1,5 +1,6 @@
 #include "files/ProjectSaveLoad.h"
 
+#include "files/KeptThread.h"
 #include "files/LightContentCollection.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectFormat.h"
@@ -39,10 +40,9 @@ constexpr size_t keptTextBytes = 32 * 1024 * 1024;
 // The pieces the in-place save's text is handed to the hasher in.
 constexpr size_t textPieceSize = 256 * 1024;
 
-// A text expected to be this long goes into the file while it is made. A shorter one is written
-// once it is made: there the thread costs about what it saves, and on a busy machine the wait
-// for it to be scheduled costs more.
-constexpr size_t writtenAlongBytes = 1024 * 1024;
+// A text expected to fill a piece or more goes into the file while it is made, so the device
+// works on its first pieces while the rest is made; a shorter one is written once made.
+constexpr size_t writtenAlongBytes = textPieceSize;
 
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
@@ -311,7 +311,7 @@ private:
     std::mutex lock;
     std::condition_variable changed;
     size_t nextToMake = 0;
-    std::vector<std::thread> helpers;
+    std::vector<KeptThread> helpers;
 
     // Makes the next section no one has begun; false when there is none.
     bool makeNext (std::unique_lock<std::mutex>& guard)

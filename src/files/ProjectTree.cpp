@@ -202,7 +202,10 @@ void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundC
         sink.begin (ModelIds::SoundClip);
         sink.set (ModelIds::poolIndex, index);
         sink.setUuid (ModelIds::audioId, media.id);
-        sink.set (ModelIds::audioName, media.name.isNotEmpty() ? media.name : MediaCache::nameFromPath (media.externalPath));
+        if (media.name.isNotEmpty())
+            sink.setText (ModelIds::audioName, media.name);
+        else
+            sink.setText (ModelIds::audioName, MediaCache::nameFromPath (media.externalPath));
         sink.set (ModelIds::trimStart, sound->start);
         sink.set (ModelIds::trimEnd, sound->end);
 

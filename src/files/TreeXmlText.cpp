@@ -533,6 +533,13 @@ void XmlTextSink::set (const juce::Identifier& name, const juce::var& value)
     endAttribute (start);
 }
 
+void XmlTextSink::setText (const juce::Identifier& name, const juce::String& text)
+{
+    const auto start = beginAttribute ("", name);
+    appendEscaped (out, text.toRawUTF8());
+    endAttribute (start);
+}
+
 void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
 {
     // Hex digits and dashes: nothing to escape.

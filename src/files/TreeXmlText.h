@@ -45,6 +45,7 @@ public:
     void set (const juce::Identifier& name, const juce::var& value) override;
     void end() override;
     void setUuid (const juce::Identifier& name, const juce::Uuid& id) override;
+    void setText (const juce::Identifier& name, const juce::String& text) override;
 
 private:
     struct Element
