@@ -230,7 +230,7 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
     return true;
 }
 
-// Sections of a long project text made by a few threads at once, taken in the order they are
+// Sections of a project text made by a few threads at once, taken in the order they are
 // joined in: the text grows from its start about as fast as all of them make it, so the bytes go
 // on to the file while the rest is made. The thread joining them makes sections too while it
 // waits.
@@ -339,9 +339,8 @@ private:
     }
 };
 
-// A project with this many clips has its text made in sections side by side. A shorter one is
-// made faster on one thread, and never waits for a helper that a busy machine holds up.
-constexpr size_t clipsMadeAside = 1024;
+// A project's text is made in sections side by side. The helpers are kept threads, so even a
+// short text gains; on a busy machine the joining thread makes what no helper has begun.
 constexpr size_t clipsPerSection = 512;
 constexpr int effectsPerSection = 6;
 constexpr int sectionHelpers = 3;
@@ -454,7 +453,7 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
     const auto soundClips = collectTrackSoundClips (project.tracks);
     const auto poolIndexes = indexSoundClips (soundClips);
 
-    if (text != nullptr && soundClips.size() >= clipsMadeAside)
+    if (text != nullptr)
     {
         writeProjectSections (*text, project, soundClips, poolIndexes, placed);
     }

@@ -517,7 +517,7 @@ TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
 {
     struct Case { int extraEffects, extraClips; };
 
-    for (const auto& c : { Case { 20, 1100 }, Case { 0, 1700 }, Case { 25, 2500 } })
+    for (const auto& c : { Case { 0, 0 }, Case { 20, 1100 }, Case { 0, 1700 }, Case { 25, 2500 } })
     {
         SCOPED_TRACE (juce::String (c.extraEffects) + " effects, " + juce::String (c.extraClips) + " clips");
         ProjectContext project;
