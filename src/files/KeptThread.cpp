@@ -1,7 +1,8 @@
 #include "files/KeptThread.h"
 
+#include <juce_core/juce_core.h>
+
 #include <condition_variable>
-#include <pthread.h>
 #include <mutex>
 #include <system_error>
 #include <thread>
@@ -65,7 +66,7 @@ namespace
             auto* w = worker.get();
             worker->thread = std::thread ([w]
             {
-                pthread_setname_np (pthread_self(), "corvane-save");
+                juce::Thread::setCurrentThreadName ("corvane-save");
                 w->loop();
             }); // throws when none can be had
             return worker.release();
