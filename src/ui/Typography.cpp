@@ -1,5 +1,8 @@
 #include "ui/Typography.h"
 
+#include <array>
+#include <optional>
+
 namespace corvane
 {
 
@@ -55,17 +58,26 @@ float getTextWidth (const juce::Font& font, const juce::String& text)
 {
     auto& memo = getWidthMemo();
 
-    // Formatting the font's height for the key cost more than the look-up; painting asks with
-    // the same font many times in a row.
-    static juce::Font lastFont;
-    static juce::String lastPrefix = lastFont.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f);
-    if (! (font == lastFont))
+    // Formatting the font's height for the key cost more than the look-up; a paint asks with
+    // the same few fonts again and again, taking turns.
+    struct Prefix { juce::Font font; juce::String text; };
+    static std::array<std::optional<Prefix>, 4> prefixes;
+    static size_t nextPrefix = 0;
+    const juce::String* prefix = nullptr;
+
+    for (const auto& known : prefixes)
+        if (known.has_value() && known->font == font)
+            prefix = &known->text;
+
+    if (prefix == nullptr)
     {
-        lastFont = font;
-        lastPrefix = font.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f);
+        auto& slot = prefixes[nextPrefix];
+        nextPrefix = (nextPrefix + 1) % prefixes.size();
+        slot = Prefix { font, font.toString() + juce::String::charToString ((juce::juce_wchar) 0x1f) };
+        prefix = &slot->text;
     }
 
-    const auto key = lastPrefix + text;
+    const auto key = *prefix + text;
 
     if (memo.contains (key))
         return memo[key];
