@@ -2,6 +2,7 @@
 #include "engine/FakeAudioDevice.h"
 #include "engine/LightEffectPlayer.h"
 #include "engine/SongLightFollower.h"
+#include "files/LightTestEffects.h"
 #include "model/LightEffect.h"
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
@@ -93,12 +94,7 @@ protected:
         project = std::make_unique<ProjectContext>();
         project->tracks.addTrack();
 
-        auto effect = std::make_unique<LightEffect> ("Flash");
-        const auto slot = effect->addPaletteSlot();
-        auto* frame = effect->addFrame (std::make_unique<LightFrame> ("f"));
-        frame->setPixel (4, 4, slot, false);
-        effect->tracks.addNewTrack()->createClip (frame, 0.0, 1.0);
-        effect->updateDuration();
+        auto effect = test::makeSimpleEffect ("Flash");
         light = effect.get();
         project->lightEffects.insertEffect (std::move (effect), 0);
 

@@ -1,5 +1,6 @@
 #include "app/mainwindow/MainComponent.h"
 #include "engine/FakeAudioDevice.h"
+#include "files/LightTestEffects.h"
 #include "model/LightEffect.h"
 #include "model/ProjectContext.h"
 #include "model/SoundClip.h"
@@ -48,12 +49,7 @@ protected:
         project->tracks.addTrack();
         project->tracks.addTrack();
 
-        auto effect = std::make_unique<LightEffect> ("Flash");
-        const auto slot = effect->addPaletteSlot();
-        auto* frame = effect->addFrame (std::make_unique<LightFrame> ("f"));
-        frame->setPixel (4, 4, slot, false);
-        effect->tracks.addNewTrack()->createClip (frame, 0.0, 1.0);
-        effect->updateDuration();
+        auto effect = test::makeSimpleEffect ("Flash");
         auto* light = effect.get();
         project->lightEffects.insertEffect (std::move (effect), 0);
 
