@@ -61,7 +61,8 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 # of three modules with patches applied:
 # - juce_gui_basics (cmake/juce/idle-timers.patch): the Linux window peer's frame timer sleeps while
 #   nothing waits to be painted and no frame listener is attached (a repaint or a new listener wakes
-#   it), and the desktop's mouse poll (ten times a second while any text editor exists) while the
+#   it), and paints 60 frames a second for a screen that gives no rate (not 100: most screens show
+#   60, and the rest are never seen), and the desktop's mouse poll (ten times a second while any text editor exists) while the
 #   mouse rests (the next mouse event restarts it).
 #   (cmake/juce/written-image-memory.patch): the first write to the pages of a new window image can
 #   cost a fault each, tens of milliseconds for a full-screen window on some machines, all on the
@@ -75,8 +76,11 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 # - juce_core (cmake/juce/idle-threads-core.patch): thread pool threads and time-slice threads with
 #   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
 #   millisecond counter is read afresh rather than kept current by the timer thread.
-# - juce_events (cmake/juce/idle-threads-events.patch): the timer thread sleeps until its first timer
-#   is due instead of waking ten times a second.
+# - juce_events (cmake/juce/idle-threads-events.patch): on Linux the timers are called from the
+#   message loop's own poll, through a timerfd set for the first timer due. The framework's timer
+#   thread woke ten times a second, and for every round of timers it woke, posted a message, waited
+#   for it to be delivered and woke again: a song playing on the Lights page spent a sixth of its
+#   CPU there. Elsewhere the thread stays, sleeping until its first timer is due.
 # The copies are made at configure time in the build folder; a patch that no longer applies cleanly
 # stops the configure.
 function(corvane_patch_juce_module module)

@@ -549,9 +549,9 @@ TEST_F (LightEffectPlayerTimingTest, ShowsWhatATickEveryQuarterMsShowsWithinAMs)
     EXPECT_TRUE (showSameLights());
 }
 
-// On the real clock and timer: a picture that stays for seconds leaves the timer thread asleep,
-// and the next frame still comes when it is due.
-TEST (LightEffectPlayerWakes, ASteadyPictureLeavesTheTimerThreadAsleep)
+// On the real clock and timer: a picture that stays for seconds leaves the message loop asleep
+// until the next frame, and that frame still comes when it is due.
+TEST (LightEffectPlayerWakes, ASteadyPictureLeavesTheMessageLoopAsleep)
 {
     ClipIdRegistry registry;
     LaunchpadController controller { registry };
@@ -560,13 +560,16 @@ TEST (LightEffectPlayerWakes, ASteadyPictureLeavesTheTimerThreadAsleep)
 
     player.play (effect, LightTrack::overlay, 0.0);
     test::pumpMessages (100);
-    const auto before = test::threadWakeups ("JUCE Timer");
-    ASSERT_GE (before, 0);
+    // Set for the frame change at 0.3 s, not for a tick every 2 ms.
+    auto timer = test::readMessageLoopTimer();
+    ASSERT_TRUE (timer.armed);
+    EXPECT_GT (timer.dueInMs, 50.0);
 
     test::pumpMessages (600);
-    // A tick every 2 ms woke it 300 times; now the frame change and the thread's own tenth-second
-    // look at the clock.
-    EXPECT_LE (test::threadWakeups ("JUCE Timer") - before, 20);
+    // Past it, the picture stays: the timer sleeps towards the next frame or the longest wait.
+    timer = test::readMessageLoopTimer();
+    ASSERT_TRUE (timer.armed);
+    EXPECT_GT (timer.dueInMs, 200.0);
     EXPECT_TRUE (player.isTimerRunning());
     EXPECT_FALSE (controller.getState().getLed (1, 1).lit);
     EXPECT_EQ (controller.getState().getLed (2, 2).colour, blue);

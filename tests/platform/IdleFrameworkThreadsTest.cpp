@@ -85,7 +85,7 @@ TEST (IdleFrameworkThreads, ATimeSliceThreadSleepsWithoutClientsAndServesANewOne
     EXPECT_TRUE (thread.stopThread (1000));
 }
 
-TEST (IdleFrameworkThreads, TheTimerThreadSleepsUntilItsFirstTimerIsDue)
+TEST (IdleFrameworkThreads, TimersWakeTheMessageLoopOnlyWhenTheFirstIsDue)
 {
     struct Counting : public juce::Timer
     {
@@ -97,21 +97,30 @@ TEST (IdleFrameworkThreads, TheTimerThreadSleepsUntilItsFirstTimerIsDue)
     slow.startTimer (700);
     pumpMessages (100);
 
-    const auto before = threadWakeups ("JUCE Timer");
-    ASSERT_GE (before, 0);
+    // No thread of their own wakes to post them: the message loop's timer is set for the one
+    // timer there is, not for the next tenth of a second.
+    EXPECT_EQ (threadWakeups ("JUCE Timer"), -1);
+    auto timer = readMessageLoopTimer();
+    ASSERT_TRUE (timer.found);
+    EXPECT_TRUE (timer.armed);
+    EXPECT_GT (timer.dueInMs, 300.0);
+    EXPECT_LE (timer.dueInMs, 700.0);
+
     pumpMessages (3000);
-    // Four callbacks cost the thread a few wakes each (more on a busy machine, where it also
-    // waits for the message thread's lock); looking ten times a second costs thirty.
     EXPECT_GE (slow.calls, 3);
     EXPECT_LE (slow.calls, 5);
-    EXPECT_LE (threadWakeups ("JUCE Timer") - before, 18);
 
-    // A timer started while the thread sleeps towards a far one still fires on time.
+    // A timer started while the loop sleeps towards a far one still fires on time.
     Counting fast;
     fast.startTimer (20);
     EXPECT_TRUE (pumpUntil ([&] { return fast.calls >= 5; }, 1000));
     fast.stopTimer();
+
+    // With no timer left nothing is set.
     slow.stopTimer();
+    timer = readMessageLoopTimer();
+    EXPECT_TRUE (timer.found);
+    EXPECT_FALSE (timer.armed);
 }
 
 TEST (IdleFrameworkThreads, TheApproximateMillisecondCounterStaysCurrentWithoutTimers)

@@ -352,14 +352,12 @@ TEST (IdleWindowTimers, AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener)
     window.setVisible (true);
     ASSERT_TRUE (pumpUntil ([&] { return window.paints > 0; }, 3000));
 
-    // The last paint's buffer is let go after three seconds; from then on nothing should tick.
+    // The last paint's buffer is let go after three seconds; from then on nothing should tick:
+    // the message loop's timer is not set for the next frame.
     pumpMessages (3600);
-    const auto before = threadWakeups ("JUCE Timer");
-    ASSERT_GE (before, 0);
-    pumpMessages (500);
-    // At 100 frames a second the timer thread wakes 50 times or more; resting it wakes about
-    // five times (its own tenth-second look at the clock).
-    EXPECT_LE (threadWakeups ("JUCE Timer") - before, 15);
+    const auto timer = readMessageLoopTimer();
+    ASSERT_TRUE (timer.found);
+    EXPECT_TRUE (! timer.armed || timer.dueInMs > 100.0) << timer.dueInMs;
 
     // A frame listener attached to the sleeping window gets frames (its attachment wakes the
     // timer through the same path as a repaint), and repaints reach the screen.
@@ -371,6 +369,37 @@ TEST (IdleWindowTimers, AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener)
     const auto paintsBefore = window.paints;
     window.repaint();
     EXPECT_TRUE (pumpUntil ([&] { return window.paints > paintsBefore; }, 1000));
+    window.removeFromDesktop();
+}
+
+/** A screen that gives no refresh rate (a virtual one) gets 60 frames a second, not the 100 the
+    framework guesses: a frame more than the screen shows is painted for nothing. A loaded
+    machine can only give fewer frames, so only the ceiling is checked. */
+TEST (IdleWindowTimers, AScreenWithoutARateGetsSixtyFramesASecond)
+{
+    if (! hasDisplay())
+        GTEST_SKIP() << "needs an X display";
+
+    auto* display = juce::Desktop::getInstance().getDisplays().getPrimaryDisplay();
+    if (display == nullptr || display->verticalFrequencyHz.value_or (0.0) > 0.0)
+        GTEST_SKIP() << "the screen gives its own rate";
+
+    juce::Component window;
+    window.setBounds (100, 100, 300, 200);
+    window.addToDesktop (0);
+    window.setVisible (true);
+
+    int frames = 0;
+    juce::VBlankAttachment attachment (&window, [&] { ++frames; });
+    ASSERT_TRUE (pumpUntil ([&] { return frames > 0; }, 3000));
+
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    const auto first = frames;
+    pumpMessages (1000);
+    const auto perSecond = (frames - first) * 1000.0 / (juce::Time::getMillisecondCounterHiRes() - start);
+
+    EXPECT_GT (perSecond, 0.0);
+    EXPECT_LE (perSecond, 66.0);
     window.removeFromDesktop();
 }
 } // namespace corvane::test
