@@ -77,10 +77,12 @@ set_source_files_properties(${corvane_format_sources} PROPERTIES COMPILE_DEFINIT
 #   nothing to do sleep until work arrives instead of waking twice a second, and the approximate
 #   millisecond counter is read afresh rather than kept current by the timer thread.
 # - juce_events (cmake/juce/idle-threads-events.patch): on Linux the timers are called from the
-#   message loop's own poll, through a timerfd set for the first timer due. The framework's timer
-#   thread woke ten times a second, and for every round of timers it woke, posted a message, waited
-#   for it to be delivered and woke again: a song playing on the Lights page spent a sixth of its
-#   CPU there. Elsewhere the thread stays, sleeping until its first timer is due.
+#   message loop itself, whose poll sleeps until the first timer is due (a timer started on another
+#   thread wakes it), and what a poll finds is dispatched without polling again: one poll a wake.
+#   The framework's timer thread woke ten times a second, and for every round of timers it woke,
+#   posted a message, waited for it to be delivered and woke again: a song playing on the Lights
+#   page spent a sixth of its CPU there. Elsewhere the thread stays, sleeping until its first timer
+#   is due.
 # The copies are made at configure time in the build folder; a patch that no longer applies cleanly
 # stops the configure.
 function(corvane_patch_juce_module module)

@@ -559,17 +559,13 @@ TEST (LightEffectPlayerWakes, ASteadyPictureLeavesTheMessageLoopAsleep)
     const auto effect = makeBaked ({ { 0.0, 0.3, { { 1, 1, red } } }, { 0.3, 5.0, { { 2, 2, blue } } } }, 5.0);
 
     player.play (effect, LightTrack::overlay, 0.0);
-    test::pumpMessages (100);
-    // Set for the frame change at 0.3 s, not for a tick every 2 ms.
-    auto timer = test::readMessageLoopTimer();
-    ASSERT_TRUE (timer.armed);
-    EXPECT_GT (timer.dueInMs, 50.0);
+    test::pumpMessages (50);
+    // Asleep until the frame change at 0.3 s, not woken for a tick every 2 ms.
+    EXPECT_LE (test::messageLoopWakes (150), 3);
 
-    test::pumpMessages (600);
-    // Past it, the picture stays: the timer sleeps towards the next frame or the longest wait.
-    timer = test::readMessageLoopTimer();
-    ASSERT_TRUE (timer.armed);
-    EXPECT_GT (timer.dueInMs, 200.0);
+    test::pumpMessages (500);
+    // Past it, the picture stays: the loop sleeps towards the next frame or the longest wait.
+    EXPECT_LE (test::messageLoopWakes (300), 4);
     EXPECT_TRUE (player.isTimerRunning());
     EXPECT_FALSE (controller.getState().getLed (1, 1).lit);
     EXPECT_EQ (controller.getState().getLed (2, 2).colour, blue);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <thread>
 
 namespace corvane::test
 {
@@ -95,32 +96,47 @@ TEST (IdleFrameworkThreads, TimersWakeTheMessageLoopOnlyWhenTheFirstIsDue)
 
     Counting slow;
     slow.startTimer (700);
-    pumpMessages (100);
 
-    // No thread of their own wakes to post them: the message loop's timer is set for the one
-    // timer there is, not for the next tenth of a second.
+    // No thread of their own wakes to post them, and the loop sleeps until the one timer there is
+    // falls due: in a second it wakes for that timer and for the end of the run, not ten times.
+    const auto wakes = messageLoopWakes (1000);
     EXPECT_EQ (threadWakeups ("JUCE Timer"), -1);
-    auto timer = readMessageLoopTimer();
-    ASSERT_TRUE (timer.found);
-    EXPECT_TRUE (timer.armed);
-    EXPECT_GT (timer.dueInMs, 300.0);
-    EXPECT_LE (timer.dueInMs, 700.0);
+    EXPECT_EQ (slow.calls, 1);
+    EXPECT_LE (wakes, 4);
 
-    pumpMessages (3000);
+    pumpMessages (2100);
     EXPECT_GE (slow.calls, 3);
     EXPECT_LE (slow.calls, 5);
 
-    // A timer started while the loop sleeps towards a far one still fires on time.
+    // A timer started on the message thread while a far one is pending fires on time.
     Counting fast;
     fast.startTimer (20);
     EXPECT_TRUE (pumpUntil ([&] { return fast.calls >= 5; }, 1000));
     fast.stopTimer();
 
-    // With no timer left nothing is set.
+    // One started on another thread while the loop sleeps towards a far timer (the run's end)
+    // wakes it.
     slow.stopTimer();
-    timer = readMessageLoopTimer();
-    EXPECT_TRUE (timer.found);
-    EXPECT_FALSE (timer.armed);
+    double startedAt = 0.0;
+    struct Stamping : public juce::Timer
+    {
+        void timerCallback() override { if (at == 0.0) at = juce::Time::getMillisecondCounterHiRes(); }
+        double at = 0.0;
+    } stamped;
+    std::thread starter ([&]
+    {
+        juce::Thread::sleep (150);
+        startedAt = juce::Time::getMillisecondCounterHiRes();
+        stamped.startTimer (20);
+    });
+    messageLoopWakes (800);
+    starter.join();
+    stamped.stopTimer();
+    ASSERT_GT (stamped.at, 0.0);
+    EXPECT_LT (stamped.at - startedAt, 100.0);
+
+    // With no timer left the loop sleeps through: only the run's own end wakes it.
+    EXPECT_LE (messageLoopWakes (600), 2);
 }
 
 TEST (IdleFrameworkThreads, TheApproximateMillisecondCounterStaysCurrentWithoutTimers)

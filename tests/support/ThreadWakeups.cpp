@@ -1,11 +1,23 @@
 #include "support/ThreadWakeups.h"
 
-#include <cstdio>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
-#include <unistd.h>
+#include <sys/resource.h>
+
+// The framework's own step of its message loop: it blocks until a message, a descriptor or a timer
+// is due, as the app's loop does (the tests' usual pump polls every millisecond instead).
+namespace juce
+{
+bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
 
 namespace corvane::test
 {
@@ -35,38 +47,39 @@ long long threadWakeups (const juce::String& threadName)
     return total;
 }
 
-MessageLoopTimer readMessageLoopTimer()
+int messageLoopWakes (int milliseconds)
 {
-    MessageLoopTimer soonest;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/fd"), false, "*",
-                                                            juce::File::findFiles | juce::File::findDirectories))
+    const auto switches = []
     {
-        const auto fd = entry.getFile().getFileName();
-        char target[64] = {};
-        const auto length = ::readlink (entry.getFile().getFullPathName().toRawUTF8(), target, sizeof (target) - 1);
-        if (length <= 0 || std::string (target, (size_t) length) != "anon_inode:[timerfd]")
-            continue;
+        rusage usage {};
+        ::getrusage (RUSAGE_THREAD, &usage);
+        return (long long) usage.ru_nvcsw;
+    };
 
-        std::ifstream info ("/proc/self/fdinfo/" + fd.toStdString());
-        for (std::string line; std::getline (info, line);)
-        {
-            // "it_value: (seconds, nanoseconds)": all zero while it is not set.
-            if (line.rfind ("it_value:", 0) != 0)
-                continue;
+    // A loop that failed to wake for the end would hang the test: a guard posts it later.
+    auto done = std::make_shared<std::atomic<bool>> (false);
+    std::mutex guardLock;
+    std::condition_variable ended;
+    std::thread guard ([&, done]
+    {
+        std::unique_lock lock (guardLock);
+        if (! ended.wait_for (lock, std::chrono::milliseconds (milliseconds + 3000), [&] { return done->load(); }))
+            juce::MessageManager::callAsync ([done] { done->store (true); });
+    });
 
-            long long seconds = 0, nanoseconds = 0;
-            if (std::sscanf (line.c_str(), "it_value: (%lld, %lld)", &seconds, &nanoseconds) != 2)
-                continue;
+    juce::Timer::callAfterDelay (milliseconds, [done] { done->store (true); });
+    const auto before = switches();
 
-            const auto dueInMs = (double) seconds * 1000.0 + (double) nanoseconds / 1.0e6;
-            const bool armed = seconds != 0 || nanoseconds != 0;
-            if (! soonest.found || (armed && (! soonest.armed || dueInMs < soonest.dueInMs)))
-                soonest = { true, armed, dueInMs };
-        }
+    while (! done->load())
+        juce::dispatchNextMessageOnSystemQueue (false);
+
+    const auto wakes = (int) (switches() - before);
+    {
+        std::lock_guard lock (guardLock);
     }
-
-    return soonest;
+    ended.notify_all();
+    guard.join();
+    return wakes;
 }
 
 } // namespace corvane::test

@@ -10,16 +10,10 @@ namespace corvane::test
     of 16 characters or more (such a thread shows the process's name). */
 long long threadWakeups (const juce::String& threadName);
 
-/** What the message loop's timer is set to: the framework's timers wake the message thread through
-    it, when the first of them is due. */
-struct MessageLoopTimer
-{
-    bool found = false;   // no such timer in the process
-    bool armed = false;   // false: no timer runs
-    double dueInMs = 0.0;
-};
-
-/** Reads the message loop's timer from the system (the soonest, were there several). */
-MessageLoopTimer readMessageLoopTimer();
+/** Runs the real message loop, the one that blocks until something is due, on this (the message)
+    thread for about `milliseconds`, and returns how often it went to sleep meanwhile: a loop that
+    sleeps until its first timer is due wakes once for it, one that ticks wakes every tick. The
+    end of the run is one timer of its own. */
+int messageLoopWakes (int milliseconds);
 
 } // namespace corvane::test

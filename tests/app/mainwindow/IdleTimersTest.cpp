@@ -355,9 +355,7 @@ TEST (IdleWindowTimers, AnIdleWindowSleepsAndWakesForARepaintOrAFrameListener)
     // The last paint's buffer is let go after three seconds; from then on nothing should tick:
     // the message loop's timer is not set for the next frame.
     pumpMessages (3600);
-    const auto timer = readMessageLoopTimer();
-    ASSERT_TRUE (timer.found);
-    EXPECT_TRUE (! timer.armed || timer.dueInMs > 100.0) << timer.dueInMs;
+    EXPECT_LE (messageLoopWakes (500), 3);
 
     // A frame listener attached to the sleeping window gets frames (its attachment wakes the
     // timer through the same path as a repaint), and repaints reach the screen.
