@@ -6,7 +6,12 @@
 # before/after comparison sees the same machine load; medians over the rounds are printed.
 #
 #   bench/idle-cpu.sh [--app BINARY]... [--project FILE.corvproj] [--rounds N] [--seconds S]
-#                     [--settle S] [--no-start-window]
+#                     [--settle S] [--no-start-window] [--no-audio-server]
+#
+# An app that finds a running JACK server (the test suite starts one) plays through it, and its
+# audio callback then runs every period even while nothing plays: that is the device's clock, not
+# the app's timers. --no-audio-server keeps the apps off any such server, so that the figures show
+# what the app itself wakes for (without a sound card, its silent stand-in device sleeps).
 #
 # Without --app the Release app is built (build/release); without --project one is generated with
 # corvane_make_bench_project (built beside it): a 60 s song cut into clips with lights and pad
@@ -21,6 +26,7 @@ rounds=3
 seconds=10
 settle=4
 startWindow=1
+appEnv=()
 
 while [ $# -gt 0 ]; do
     case "$1" in
@@ -30,7 +36,8 @@ while [ $# -gt 0 ]; do
         --seconds) seconds="$2"; shift 2 ;;
         --settle) settle="$2"; shift 2 ;;
         --no-start-window) startWindow=0; shift ;;
-        -h|--help) sed -n '2,14p' "$0"; exit 0 ;;
+        --no-audio-server) appEnv=(JACK_DEFAULT_SERVER="corvane-bench-no-server-$$"); shift ;;
+        -h|--help) sed -n '2,20p' "$0"; exit 0 ;;
         *) echo "unknown argument: $1" >&2; exit 2 ;;
     esac
 done
@@ -80,7 +87,7 @@ sample() {
 launch() {
     local home="$work/home-$RANDOM"
     mkdir -p "$home"
-    HOME="$home" XDG_CONFIG_HOME="$home/.config" "$@" >"$work/app.log" 2>&1 &
+    env HOME="$home" XDG_CONFIG_HOME="$home/.config" "${appEnv[@]}" "$@" >"$work/app.log" 2>&1 &
     appPid=$!
 }
 

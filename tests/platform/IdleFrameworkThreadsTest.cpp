@@ -86,6 +86,38 @@ TEST (IdleFrameworkThreads, ATimeSliceThreadSleepsWithoutClientsAndServesANewOne
     EXPECT_TRUE (thread.stopThread (1000));
 }
 
+// Starts a 20 ms timer on another thread while the real message loop sleeps, and returns how
+// long after its start it was first called (-1: not within the run).
+double firstCallOfATimerStartedElsewhere()
+{
+    struct Stamping : public juce::Timer
+    {
+        void timerCallback() override { if (at == 0.0) at = juce::Time::getMillisecondCounterHiRes(); }
+        double at = 0.0;
+    } stamped;
+
+    std::atomic<double> startedAt { 0.0 };
+    std::thread starter ([&]
+    {
+        juce::Thread::sleep (150);
+        startedAt = juce::Time::getMillisecondCounterHiRes();
+        stamped.startTimer (20);
+    });
+
+    messageLoopWakes (700);
+    starter.join();
+    stamped.stopTimer();
+    return stamped.at > 0.0 ? stamped.at - startedAt.load() : -1.0;
+}
+
+// The loop sleeps with no timer at all, for up to two seconds, when it comes.
+TEST (IdleFrameworkThreads, ATimerStartedOnAnotherThreadWakesTheSleepingLoop)
+{
+    const auto delay = firstCallOfATimerStartedElsewhere();
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LT (delay, 100.0);
+}
+
 TEST (IdleFrameworkThreads, TimersWakeTheMessageLoopOnlyWhenTheFirstIsDue)
 {
     struct Counting : public juce::Timer
@@ -114,26 +146,12 @@ TEST (IdleFrameworkThreads, TimersWakeTheMessageLoopOnlyWhenTheFirstIsDue)
     EXPECT_TRUE (pumpUntil ([&] { return fast.calls >= 5; }, 1000));
     fast.stopTimer();
 
-    // One started on another thread while the loop sleeps towards a far timer (the run's end)
-    // wakes it.
+    // One started on another thread while the loop sleeps towards a far timer wakes it.
+    slow.startTimer (5000);
+    const auto delay = firstCallOfATimerStartedElsewhere();
+    EXPECT_GE (delay, 0.0);
+    EXPECT_LT (delay, 100.0);
     slow.stopTimer();
-    double startedAt = 0.0;
-    struct Stamping : public juce::Timer
-    {
-        void timerCallback() override { if (at == 0.0) at = juce::Time::getMillisecondCounterHiRes(); }
-        double at = 0.0;
-    } stamped;
-    std::thread starter ([&]
-    {
-        juce::Thread::sleep (150);
-        startedAt = juce::Time::getMillisecondCounterHiRes();
-        stamped.startTimer (20);
-    });
-    messageLoopWakes (800);
-    starter.join();
-    stamped.stopTimer();
-    ASSERT_GT (stamped.at, 0.0);
-    EXPECT_LT (stamped.at - startedAt, 100.0);
 
     // With no timer left the loop sleeps through: only the run's own end wakes it.
     EXPECT_LE (messageLoopWakes (600), 2);

@@ -56,18 +56,18 @@ int messageLoopWakes (int milliseconds)
         return (long long) usage.ru_nvcsw;
     };
 
-    // A loop that failed to wake for the end would hang the test: a guard posts it later.
+    // The run is ended by a message from another thread, so that it starts no timer of its own.
     auto done = std::make_shared<std::atomic<bool>> (false);
-    std::mutex guardLock;
+    std::mutex endLock;
     std::condition_variable ended;
-    std::thread guard ([&, done]
+    bool finished = false;
+    std::thread ender ([&, done]
     {
-        std::unique_lock lock (guardLock);
-        if (! ended.wait_for (lock, std::chrono::milliseconds (milliseconds + 3000), [&] { return done->load(); }))
+        std::unique_lock lock (endLock);
+        if (! ended.wait_for (lock, std::chrono::milliseconds (milliseconds), [&] { return finished; }))
             juce::MessageManager::callAsync ([done] { done->store (true); });
     });
 
-    juce::Timer::callAfterDelay (milliseconds, [done] { done->store (true); });
     const auto before = switches();
 
     while (! done->load())
@@ -75,10 +75,11 @@ int messageLoopWakes (int milliseconds)
 
     const auto wakes = (int) (switches() - before);
     {
-        std::lock_guard lock (guardLock);
+        std::lock_guard lock (endLock);
+        finished = true;
     }
     ended.notify_all();
-    guard.join();
+    ender.join();
     return wakes;
 }
 

@@ -13,7 +13,7 @@ long long threadWakeups (const juce::String& threadName);
 /** Runs the real message loop, the one that blocks until something is due, on this (the message)
     thread for about `milliseconds`, and returns how often it went to sleep meanwhile: a loop that
     sleeps until its first timer is due wakes once for it, one that ticks wakes every tick. The
-    end of the run is one timer of its own. */
+    run is ended by a message posted from another thread (one wake). */
 int messageLoopWakes (int milliseconds);
 
 } // namespace corvane::test
