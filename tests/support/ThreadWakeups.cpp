@@ -2,11 +2,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -58,14 +56,10 @@ int messageLoopWakes (int milliseconds)
 
     // The run is ended by a message from another thread, so that it starts no timer of its own.
     auto done = std::make_shared<std::atomic<bool>> (false);
-    std::mutex endLock;
-    std::condition_variable ended;
-    bool finished = false;
-    std::thread ender ([&, done]
+    std::thread ender ([milliseconds, done]
     {
-        std::unique_lock lock (endLock);
-        if (! ended.wait_for (lock, std::chrono::milliseconds (milliseconds), [&] { return finished; }))
-            juce::MessageManager::callAsync ([done] { done->store (true); });
+        std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+        juce::MessageManager::callAsync ([done] { done->store (true); });
     });
 
     const auto before = switches();
@@ -74,11 +68,6 @@ int messageLoopWakes (int milliseconds)
         juce::dispatchNextMessageOnSystemQueue (false);
 
     const auto wakes = (int) (switches() - before);
-    {
-        std::lock_guard lock (endLock);
-        finished = true;
-    }
-    ended.notify_all();
     ender.join();
     return wakes;
 }
