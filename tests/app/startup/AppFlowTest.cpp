@@ -17,6 +17,10 @@ namespace corvane
 {
 namespace
 {
+// Loading a project and building the main window can take seconds in the sanitizer build on a
+// loaded machine; the wait ends as soon as the window is there.
+constexpr int windowOpensMs = 15000;
+
 // Drives the application's flows with windows on a real (virtual) display, dialogs and choosers
 // recorded instead of shown.
 class AppFlowTest : public test::TempFolderTest
@@ -86,7 +90,7 @@ protected:
     void openAndActivate (const juce::File& file)
     {
         app->openProject (file.getFullPathName(), {});
-        ASSERT_TRUE (test::pumpUntil ([&] { return app->getCurrentProject() != nullptr && app->getPendingProject() == nullptr; }));
+        ASSERT_TRUE (test::pumpUntil ([&] { return app->getCurrentProject() != nullptr && app->getPendingProject() == nullptr; }, windowOpensMs));
     }
 
     void makeUnsaved() { app->getCurrentProject()->undoHistory.markUnsaved(); }
@@ -127,7 +131,7 @@ TEST_F (AppFlowTest, AStartupProjectOpensAfterTheSplashWithoutAsking)
     ASSERT_NE (app->getSplashWindow(), nullptr);
     EXPECT_EQ (app->getSplashWindow()->getSplash().getStatusText(), "Loading Start Song...");
 
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     EXPECT_TRUE (dialogs.empty());
     EXPECT_EQ (app->getSplashWindow(), nullptr);
     EXPECT_EQ (app->getEntryWindow(), nullptr);
@@ -204,7 +208,7 @@ TEST_F (AppFlowTest, AnOlderProjectIsUpdatedOnlyAfterTheUserAgrees)
 
     app->openProject (file.getFullPathName(), {});
     press ("Update and Open");
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     EXPECT_FALSE (app->getCurrentProject()->undoHistory.hasUnsavedChanges());
     EXPECT_EQ (app->getEntryWindow(), nullptr);
     EXPECT_TRUE (tempFolder.getChildFile ("Old Song.corvproj.v12.bak").existsAsFile());
@@ -246,7 +250,7 @@ TEST_F (AppFlowTest, TwoOpensBeforeActivationKeepOnlyTheLater)
     app->initialise ({});
     app->openProject (a.getFullPathName(), {});
     app->openProject (b.getFullPathName(), {});
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     EXPECT_EQ (app->getCurrentProject()->filePath, b.getFullPathName());
     EXPECT_EQ (app->getPendingProject(), nullptr);
     EXPECT_EQ (app->getSettings().recentProjects.getFirst(), b);
@@ -343,7 +347,7 @@ TEST_F (AppFlowTest, SavingANewProjectAsksForAFileInTheMusicFolder)
 {
     app->initialise ({});
     app->newProject();
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
 
     // "Save" in the question opens the chooser; cancelling it cancels the quit.
     makeUnsaved();
@@ -390,7 +394,7 @@ TEST_F (AppFlowTest, SaveAsAsksBeforeTheExtensionReplacesAnotherFile)
     const auto before = contents();
     app->initialise ({});
     app->newProject();
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     app->getCurrentProject()->songName = "A much longer song name that changes the file";
 
     std::vector<bool> outcomes;
@@ -427,7 +431,7 @@ TEST_F (AppFlowTest, SecondStartWithoutAProjectIsIgnoredAndWithOneOpensIt)
     EXPECT_TRUE (dialogs.empty());
 
     app->anotherInstanceStarted ("\"" + file.getFullPathName() + "\"");
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     EXPECT_EQ (app->getCurrentProject()->filePath, file.getFullPathName());
 }
 
@@ -435,7 +439,7 @@ TEST_F (AppFlowTest, ShutdownDestroysEverythingAndEmptiesTheIconCache)
 {
     app->initialise ({});
     app->newProject();
-    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }));
+    ASSERT_TRUE (test::pumpUntil ([&] { return app->getMainWindow() != nullptr; }, windowOpensMs));
     app->newProject();   // pending, never activated
     getAppIconImage (32);
 
