@@ -7,10 +7,12 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 namespace corvane
 {
@@ -193,18 +195,115 @@ namespace
             if (limited)
                 allowed = juce::jmin (allowed, probeLimit - source->getPosition());
 
+            const auto at = source->getPosition();
             const auto got = allowed > 0 ? juce::jmax (0, source->read (destination, (int) allowed)) : 0;
 
             if (got < maxBytes)
                 std::memset (static_cast<char*> (destination) + got, 0, (size_t) (maxBytes - got));
 
+            if (limited)
+                for (const auto& length : shortenedLengths)
+                    for (juce::int64 i = juce::jmax (at, length.position); i < juce::jmin (at + got, length.position + 4); ++i)
+                        static_cast<char*> (destination)[i - at] = length.bytes[(size_t) (i - length.position)];
+
             return got;
         }
 
+        // The framework's WAV and AIFF readers take some chunks' claimed lengths on trust while
+        // they read the header: they allocate the whole length at once, and walk a list of cue
+        // labels until its end, for ever when that end lies past the bytes. While the header is
+        // read, such a length that runs past what may be read is read as what is left: the
+        // readers' walk then ends where it ended before, having asked for no more than is there.
+        void shortenOverlongChunks (bool wav)
+        {
+            const auto readable = juce::jmin (getTotalLength(), limited ? probeLimit : getTotalLength());
+            const auto at = source->getPosition();
+
+            unsigned char head[12] = {};
+            if (! source->setPosition (0) || source->read (head, 12) != 12)
+            {
+                source->setPosition (at);
+                return;
+            }
+
+            const auto is = [] (const unsigned char* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; };
+            juce::int64 position = 12, rf64DataLength = 0;
+
+            // An RF64 file's sizes come from its "ds64" chunk; the framework reads the next type
+            // whatever it is, and walks on from there.
+            if (wav && is (head, "RF64"))
+            {
+                unsigned char ds64[24] = {}; // type, length, RIFF size, data size
+                position = 16;
+
+                if (source->read (ds64, 24) == 24 && is (ds64, "ds64"))
+                {
+                    const auto length = juce::ByteOrder::littleEndianInt (ds64 + 4);
+
+                    if (length < 28)
+                    {
+                        position = readable; // the framework reads no further
+                    }
+                    else
+                    {
+                        rf64DataLength = (juce::int64) juce::ByteOrder::littleEndianInt64 (ds64 + 16);
+                        position = (juce::int64) 20 + length + (length & 1);
+                    }
+                }
+            }
+
+            while (position + 8 <= readable && source->setPosition (position))
+            {
+                unsigned char chunk[8] = {};
+
+                if (source->read (chunk, 8) != 8)
+                    break;
+
+                const auto length = wav ? juce::ByteOrder::littleEndianInt (chunk + 4) : juce::ByteOrder::bigEndianInt (chunk + 4);
+                const auto left = readable - (position + 8);
+                const bool takenOnTrust = wav ? is (chunk, "bext") || is (chunk, "smpl") || is (chunk, "inst") || is (chunk, "INST")
+                                             || is (chunk, "cue ") || is (chunk, "LIST")
+                                         : is (chunk, "INST");
+
+                if (takenOnTrust && (juce::int64) length > left)
+                {
+                    ShortenedLength shortened { position + 4, {} };
+                    const auto value = (juce::uint32) left;
+
+                    for (int i = 0; i < 4; ++i)
+                        shortened.bytes[(size_t) i] = (char) (wav ? value >> (8 * i) : value >> (8 * (3 - i)));
+
+                    shortenedLengths.push_back (shortened);
+                    break;
+                }
+
+                auto body = (juce::int64) length;
+
+                if (wav && is (chunk, "data") && rf64DataLength > 0)
+                    body = rf64DataLength;
+
+                if (body > left)
+                    break; // the walk ends past the bytes
+
+                // WAV pads after an odd length, AIFF to an even position.
+                position += 8 + body;
+                position += wav ? (body & 1) : (position & 1);
+            }
+
+            source->setPosition (at);
+        }
+
     private:
+        struct ShortenedLength
+        {
+            juce::int64 position;
+            std::array<char, 4> bytes;
+        };
+
         std::unique_ptr<juce::InputStream> source;
         juce::int64 lastSought = -1, end = std::numeric_limits<juce::int64>::max();
         bool limited = true;
+        std::vector<ShortenedLength> shortenedLengths;
     };
 
     constexpr juce::int64 unknownLength = std::numeric_limits<juce::int64>::max();
@@ -645,9 +744,10 @@ namespace
         Header header;
     };
 
-    UncompressedReader openUncompressed (juce::AudioFormat& format, ProbeLimitedStream* probe, juce::int64 bytesPresent)
+    UncompressedReader openUncompressed (juce::AudioFormat& format, Kind kind, ProbeLimitedStream* probe, juce::int64 bytesPresent)
     {
         UncompressedReader result;
+        probe->shortenOverlongChunks (kind == Kind::wav);
         result.reader.reset (format.createReaderFor (probe, true));
 
         if (result.reader == nullptr)
@@ -704,8 +804,13 @@ namespace
             if (format == nullptr)
                 return;
 
-            auto opened = openUncompressed (*format, probe.release(), bytesPresent);
+            auto* source = probe.release();
+            auto opened = openUncompressed (*format, kind, source, bytesPresent);
             header = opened.header;
+
+            // The samples may lie anywhere in the file, beyond the stretch a header may take.
+            if (opened.reader != nullptr)
+                source->lift();
 
             if (opened.reader == nullptr || ! fits (header) || ! lease.growTo ((juce::int64) header.channels * header.frames))
                 return;
@@ -840,7 +945,7 @@ namespace
         if (kind == Kind::wav || kind == Kind::aiff)
         {
             if (auto* format = formatFor (kind))
-                header = openUncompressed (*format, probe.release(), bytesPresent).header;
+                header = openUncompressed (*format, kind, probe.release(), bytesPresent).header;
         }
         else if (kind == Kind::flac)
         {

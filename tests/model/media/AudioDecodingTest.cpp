@@ -8,6 +8,7 @@
 #include "support/AudioFixtures.h"
 #include "support/TestSupport.h"
 
+#include <array>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -360,6 +361,158 @@ TEST_F (AudioDecodingTest, HostileFlacStreamsAreReadOrRefusedInTime)
         EXPECT_EQ (audio->lengthInSamples, c.expected);
         EXPECT_LE (info.lengthInSamples, (juce::int64) bytes.getSize() / (c.channels * 2)) << "bounded by the bytes";
         EXPECT_LT (seconds, 10.0) << "a hang, not a speed: the benchmark measures that";
+    }
+}
+
+// A WAV or AIFF file of one repeated sample, made as it is read: longer than a header may take,
+// without holding it in memory.
+class RepeatedSampleStream final : public juce::InputStream
+{
+public:
+    RepeatedSampleStream (juce::MemoryBlock headerBytes, juce::int64 sampleBytes, std::array<char, 4> sample)
+        : header (std::move (headerBytes)), total ((juce::int64) header.getSize() + sampleBytes), pattern (sample) {}
+
+    juce::int64 getTotalLength() override { return total; }
+    juce::int64 getPosition() override    { return position; }
+    bool isExhausted() override           { return position >= total; }
+    bool setPosition (juce::int64 p) override { position = juce::jlimit ((juce::int64) 0, total, p); return true; }
+
+    int read (void* destination, int maxBytes) override
+    {
+        const auto count = (int) juce::jlimit ((juce::int64) 0, (juce::int64) juce::jmax (0, maxBytes), total - position);
+        auto* out = static_cast<char*> (destination);
+        const auto headerSize = (juce::int64) header.getSize();
+
+        for (int i = 0; i < count; ++i, ++position)
+            out[i] = position < headerSize ? static_cast<const char*> (header.getData())[position]
+                                           : pattern[(size_t) ((position - headerSize) % 4)];
+        return count;
+    }
+
+private:
+    juce::MemoryBlock header;
+    juce::int64 total, position = 0;
+    std::array<char, 4> pattern;
+};
+
+TEST_F (AudioDecodingTest, LongUncompressedFilesDecodeToTheirLastSample)
+{
+    // 72 MiB of stereo 32-bit samples: far past where a header may be looked for.
+    constexpr juce::int64 frameCount = (juce::int64) 72 * 1024 * 1024 / 8;
+    constexpr juce::int64 sampleBytes = frameCount * 8;
+
+    juce::MemoryOutputStream wav;
+    wav.write ("RIFF", 4);
+    wav.writeInt ((int) (4 + 24 + 8 + sampleBytes));
+    wav.write ("WAVEfmt ", 8);
+    wav.writeInt (16);
+    wav.writeShort (3); // float
+    wav.writeShort (2);
+    wav.writeInt (48000);
+    wav.writeInt (48000 * 8);
+    wav.writeShort (8);
+    wav.writeShort (32);
+    wav.write ("data", 4);
+    wav.writeInt ((int) sampleBytes);
+
+    juce::MemoryOutputStream aiff;
+    aiff.write ("FORM", 4);
+    aiff.writeIntBigEndian ((int) (4 + 26 + 16 + sampleBytes));
+    aiff.write ("AIFFCOMM", 8);
+    aiff.writeIntBigEndian (18);
+    aiff.writeShortBigEndian (2);
+    aiff.writeIntBigEndian ((int) frameCount);
+    aiff.writeShortBigEndian (32);
+    const unsigned char rate48000[] = { 0x40, 0x0e, 0xbb, 0x80, 0, 0, 0, 0, 0, 0 };
+    aiff.write (rate48000, sizeof (rate48000));
+    aiff.write ("SSND", 4);
+    aiff.writeIntBigEndian ((int) (8 + sampleBytes));
+    aiff.writeIntBigEndian (0);
+    aiff.writeIntBigEndian (0);
+
+    struct Case { const char* what; juce::MemoryBlock header; std::array<char, 4> sample; };
+    const Case cases[] = {
+        { "WAV, 32-bit float 0.25", wav.getMemoryBlock(), { 0, 0, (char) 0x80, 0x3e } },
+        { "AIFF, 32-bit integer 0.25", aiff.getMemoryBlock(), { 0x20, 0, 0, 0 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto audio = decodeAudio (std::make_unique<RepeatedSampleStream> (c.header, sampleBytes, c.sample));
+        ASSERT_EQ (audio->lengthInSamples, frameCount);
+        EXPECT_EQ (readAudioStreamInfo (std::make_unique<RepeatedSampleStream> (c.header, sampleBytes, c.sample)).lengthInSamples, frameCount);
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (const auto frame : { (juce::int64) 0, frameCount / 2, frameCount - 1 })
+                EXPECT_NEAR (audio->samples.getSample (channel, (int) frame), 0.25f, 1.0e-6f) << "frame " << frame;
+    }
+}
+
+// Chunks whose claimed length the framework's readers take on trust: one that claims gigabytes is
+// neither allocated nor walked through, and the audio before it is read as it is.
+TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
+{
+    using Clock = std::chrono::steady_clock;
+    juce::WavAudioFormat wavFormat;
+    juce::AiffAudioFormat aiffFormat;
+    const auto wav = test::encodeAudio (wavFormat, test::makeSine (2, 1000, rate), rate, 16);
+    const auto aiff = test::encodeAudio (aiffFormat, test::makeSine (2, 1000, rate), rate, 16);
+    ASSERT_GT (find (wav, "data"), 0);
+
+    // The file with a chunk added at its end, its size field telling the readers to look there.
+    const auto withChunk = [] (const juce::MemoryBlock& file, bool bigEndian, const char* type, juce::uint32 claimed, const juce::MemoryBlock& body)
+    {
+        juce::MemoryOutputStream out;
+        out.write (file.getData(), file.getSize());
+        out.write (type, 4);
+        bigEndian ? out.writeIntBigEndian ((int) claimed) : out.writeInt ((int) claimed);
+        out.write (body.getData(), body.getSize());
+        auto bytes = out.getMemoryBlock();
+        const auto size = (juce::uint32) bytes.getSize() - 8;
+        for (int i = 0; i < 4; ++i)
+            bytes[(size_t) (4 + i)] = (char) (bigEndian ? size >> (8 * (3 - i)) : size >> (8 * i));
+        return bytes;
+    };
+
+    // A cue label list whose labels claim nothing: its walk ends only at its claimed end.
+    juce::MemoryOutputStream labels;
+    labels.write ("adtllabl", 8);
+    labels.writeInt (4);
+    labels.writeInt (1);
+
+    // Sampler data claiming gigabytes between the description and the samples.
+    juce::MemoryOutputStream early;
+    early.write (wav.getData(), (size_t) find (wav, "data"));
+    early.write ("smpl", 4);
+    early.writeInt ((int) 0xfffffff0u);
+    early.writeRepeatedByte (0, 36);
+    early.write (static_cast<const char*> (wav.getData()) + find (wav, "data"), wav.getSize() - (size_t) find (wav, "data"));
+
+    struct Case { const char* what; juce::MemoryBlock bytes; juce::int64 frames; };
+    const Case cases[] = {
+        { "WAV, cue points claiming 4 GB after the samples", withChunk (wav, false, "cue ", 0xfffffff0u, juce::MemoryBlock (8, true)), 1000 },
+        { "WAV, broadcast data claiming 4 GB", withChunk (wav, false, "bext", 0xfffffff0u, juce::MemoryBlock (16, true)), 1000 },
+        { "WAV, a cue label list claiming 2 GB", withChunk (wav, false, "LIST", 0x7ffffff0u, labels.getMemoryBlock()), 1000 },
+        { "WAV, sampler data claiming 4 GB before the samples", early.getMemoryBlock(), 0 },
+        { "AIFF, instrument data claiming 4 GB", withChunk (aiff, true, "INST", 0xfffffff0u, juce::MemoryBlock (20, true)), 1000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto start = Clock::now();
+        const auto audio = decodeAudio (streamOf (c.bytes));
+        const auto info = readAudioStreamInfo (streamOf (c.bytes));
+        const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
+
+        EXPECT_EQ (audio->lengthInSamples, c.frames);
+        EXPECT_EQ (info.lengthInSamples, c.frames);
+        if (c.frames > 0)
+        {
+            EXPECT_NEAR (audio->samples.getMagnitude (0, 0, (int) c.frames), 0.5f, 0.01f);
+        }
+        EXPECT_LT (seconds, 10.0) << "a hang, not a speed";
     }
 }
 
