@@ -265,10 +265,14 @@ namespace
                                              || is (chunk, "cue ") || is (chunk, "LIST")
                                          : is (chunk, "INST");
 
-                if (takenOnTrust && (juce::int64) length > left)
+                // A WAV chunk's end is padded to an even length: the length read instead keeps that
+                // end within the bytes too, or the cue label walk would stay one byte short of it.
+                const auto padded = (juce::int64) length + (wav ? (juce::int64) (length & 1) : 0);
+
+                if (takenOnTrust && padded > left)
                 {
                     ShortenedLength shortened { position + 4, {} };
-                    const auto value = (juce::uint32) left;
+                    const auto value = (juce::uint32) (wav ? left & ~(juce::int64) 1 : left);
 
                     for (int i = 0; i < 4; ++i)
                         shortened.bytes[(size_t) i] = (char) (wav ? value >> (8 * i) : value >> (8 * (3 - i)));

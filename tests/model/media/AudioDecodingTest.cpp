@@ -481,6 +481,10 @@ TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
     labels.writeInt (4);
     labels.writeInt (1);
 
+    juce::MemoryOutputStream oddLabels;
+    oddLabels.write (labels.getData(), labels.getDataSize());
+    oddLabels.writeByte (0);
+
     // Sampler data claiming gigabytes between the description and the samples.
     juce::MemoryOutputStream early;
     early.write (wav.getData(), (size_t) find (wav, "data"));
@@ -494,6 +498,8 @@ TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
         { "WAV, cue points claiming 4 GB after the samples", withChunk (wav, false, "cue ", 0xfffffff0u, juce::MemoryBlock (8, true)), 1000 },
         { "WAV, broadcast data claiming 4 GB", withChunk (wav, false, "bext", 0xfffffff0u, juce::MemoryBlock (16, true)), 1000 },
         { "WAV, a cue label list claiming 2 GB", withChunk (wav, false, "LIST", 0x7ffffff0u, labels.getMemoryBlock()), 1000 },
+        { "WAV, the same ending on an odd byte", withChunk (wav, false, "LIST", 0x7ffffff0u, oddLabels.getMemoryBlock()), 1000 },
+        { "WAV, a cue label list of an odd length up to the last byte", withChunk (wav, false, "LIST", 17, oddLabels.getMemoryBlock()), 1000 },
         { "WAV, sampler data claiming 4 GB before the samples", early.getMemoryBlock(), 0 },
         { "AIFF, instrument data claiming 4 GB", withChunk (aiff, true, "INST", 0xfffffff0u, juce::MemoryBlock (20, true)), 1000 },
     };
