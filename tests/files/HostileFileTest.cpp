@@ -13,6 +13,7 @@
 #include "model/media/MediaTestSupport.h"
 #include "platform/FileIo.h"
 #include "platform/SafeXml.h"
+#include "support/AudioFixtures.h"
 #include "support/HostileFiles.h"
 #include "support/TestSupport.h"
 
@@ -169,18 +170,8 @@ namespace
     juce::MemoryBlock wavClaiming (juce::uint32 dataBytes, size_t bytesPresent)
     {
         juce::MemoryOutputStream out;
-        out.write ("RIFF", 4);
-        out.writeInt ((int) (dataBytes + 36));
-        out.write ("WAVEfmt ", 8);
-        out.writeInt (16);
-        out.writeShort (1);      // PCM
-        out.writeShort (2);      // channels
-        out.writeInt (44100);
-        out.writeInt (44100 * 4);
-        out.writeShort (4);
-        out.writeShort (16);
-        out.write ("data", 4);
-        out.writeInt ((int) dataBytes);
+        const auto header = test::wavHeader (1, 2, 44100, 16, dataBytes);
+        out.write (header.getData(), header.getSize());
         const auto noise = test::makeNoise (bytesPresent, 3);
         out.write (noise.getData(), noise.getSize());
         return out.getMemoryBlock();

@@ -43,6 +43,27 @@ inline juce::MemoryBlock encodeAudio (juce::AudioFormat& format, const juce::Aud
     return bytes;
 }
 
+/** A plain 44-byte WAV header: the "fmt " chunk and the start of a "data" chunk claiming
+    `dataBytes`, whatever follows (format tag 1 for integer samples, 3 for float). */
+inline juce::MemoryBlock wavHeader (int formatTag, int channels, int sampleRate, int bitsPerSample, juce::int64 dataBytes)
+{
+    const auto blockAlign = channels * bitsPerSample / 8;
+    juce::MemoryOutputStream out;
+    out.write ("RIFF", 4);
+    out.writeInt ((int) (dataBytes + 36));
+    out.write ("WAVEfmt ", 8);
+    out.writeInt (16);
+    out.writeShort ((short) formatTag);
+    out.writeShort ((short) channels);
+    out.writeInt (sampleRate);
+    out.writeInt (sampleRate * blockAlign);
+    out.writeShort ((short) blockAlign);
+    out.writeShort ((short) bitsPerSample);
+    out.write ("data", 4);
+    out.writeInt ((int) dataBytes);
+    return out.getMemoryBlock();
+}
+
 /** Offset of the first audio frame of a FLAC stream that starts with "fLaC" (after its metadata
     blocks); -1 when the blocks run past the bytes. */
 inline juce::int64 flacFirstFrameOffset (const juce::MemoryBlock& flac)

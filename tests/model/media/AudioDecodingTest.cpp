@@ -401,19 +401,7 @@ TEST_F (AudioDecodingTest, LongUncompressedFilesDecodeToTheirLastSample)
     constexpr juce::int64 frameCount = (juce::int64) 72 * 1024 * 1024 / 8;
     constexpr juce::int64 sampleBytes = frameCount * 8;
 
-    juce::MemoryOutputStream wav;
-    wav.write ("RIFF", 4);
-    wav.writeInt ((int) (4 + 24 + 8 + sampleBytes));
-    wav.write ("WAVEfmt ", 8);
-    wav.writeInt (16);
-    wav.writeShort (3); // float
-    wav.writeShort (2);
-    wav.writeInt (48000);
-    wav.writeInt (48000 * 8);
-    wav.writeShort (8);
-    wav.writeShort (32);
-    wav.write ("data", 4);
-    wav.writeInt ((int) sampleBytes);
+    const auto wav = test::wavHeader (3, 2, 48000, 32, sampleBytes);
 
     juce::MemoryOutputStream aiff;
     aiff.write ("FORM", 4);
@@ -432,7 +420,7 @@ TEST_F (AudioDecodingTest, LongUncompressedFilesDecodeToTheirLastSample)
 
     struct Case { const char* what; juce::MemoryBlock header; std::array<char, 4> sample; };
     const Case cases[] = {
-        { "WAV, 32-bit float 0.25", wav.getMemoryBlock(), { 0, 0, (char) 0x80, 0x3e } },
+        { "WAV, 32-bit float 0.25", wav, { 0, 0, (char) 0x80, 0x3e } },
         { "AIFF, 32-bit integer 0.25", aiff.getMemoryBlock(), { 0x20, 0, 0, 0 } },
     };
 
