@@ -7,7 +7,7 @@
 #define OV_EXCLUDE_STATIC_CALLBACKS
 #include <vorbis/vorbisfile.h>
 
-#include <array>
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -202,32 +202,32 @@ namespace
                 std::memset (static_cast<char*> (destination) + got, 0, (size_t) (maxBytes - got));
 
             if (limited)
-                for (const auto& length : shortenedLengths)
-                    for (juce::int64 i = juce::jmax (at, length.position); i < juce::jmin (at + got, length.position + 4); ++i)
-                        static_cast<char*> (destination)[i - at] = length.bytes[(size_t) (i - length.position)];
+            {
+                for (auto chunk = std::lower_bound (hidden.begin(), hidden.end(), at - 3); chunk != hidden.end() && *chunk < at + got; ++chunk)
+                    for (auto i = juce::jmax (at, *chunk); i < juce::jmin (at + got, *chunk + 4); ++i)
+                        static_cast<char*> (destination)[i - at] = "JUNK"[i - *chunk];
+            }
 
             return got;
         }
 
-        // The framework's WAV and AIFF readers take some chunks' claimed lengths on trust while
-        // they read the header: they allocate the whole length at once, and walk a list of cue
-        // labels until its end, for ever when that end lies past the bytes. While the header is
-        // read, such a length that runs past what may be read is read as what is left: the
-        // readers' walk then ends where it ended before, having asked for no more than is there.
-        void shortenOverlongChunks (bool wav)
+        // The framework's WAV and AIFF readers parse every metadata chunk of a header: they
+        // allocate what a chunk claims at once, walk a list of cue labels to its claimed end (for
+        // ever when that lies past the bytes), and file every marker and note a chunk counts (tens
+        // of thousands from a few bytes). Only the samples are wanted here: while the header is
+        // read, those chunks read as filler, which the readers step over just as they stepped over
+        // the chunk. False for a header of more chunks than a real file has: it is not read.
+        bool hideMetadataChunks (bool wav)
         {
             const auto readable = juce::jmin (getTotalLength(), limited ? probeLimit : getTotalLength());
             const auto at = source->getPosition();
+            const auto is = [] (const unsigned char* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; };
 
             unsigned char head[12] = {};
-            if (! source->setPosition (0) || source->read (head, 12) != 12)
-            {
-                source->setPosition (at);
-                return;
-            }
-
-            const auto is = [] (const unsigned char* bytes, const char* tag) { return std::memcmp (bytes, tag, 4) == 0; };
             juce::int64 position = 12, rf64DataLength = 0;
+
+            if (! source->setPosition (0) || source->read (head, 12) != 12)
+                position = readable;
 
             // An RF64 file's sizes come from its "ds64" chunk; the framework reads the next type
             // whatever it is, and walks on from there.
@@ -252,41 +252,37 @@ namespace
                 }
             }
 
-            while (position + 8 <= readable && source->setPosition (position))
+            bool plausible = true;
+
+            for (int chunks = 0; position + 8 <= readable && source->setPosition (position); ++chunks)
             {
                 unsigned char chunk[8] = {};
 
-                if (source->read (chunk, 8) != 8)
-                    break;
-
-                const auto length = wav ? juce::ByteOrder::littleEndianInt (chunk + 4) : juce::ByteOrder::bigEndianInt (chunk + 4);
-                const auto left = readable - (position + 8);
-                const bool takenOnTrust = wav ? is (chunk, "bext") || is (chunk, "smpl") || is (chunk, "inst") || is (chunk, "INST")
-                                             || is (chunk, "cue ") || is (chunk, "LIST")
-                                         : is (chunk, "INST");
-
-                // A WAV chunk's end is padded to an even length: the length read instead keeps that
-                // end within the bytes too, or the cue label walk would stay one byte short of it.
-                const auto padded = (juce::int64) length + (wav ? (juce::int64) (length & 1) : 0);
-
-                if (takenOnTrust && padded > left)
+                if (chunks == maxHeaderChunks || source->read (chunk, 8) != 8)
                 {
-                    ShortenedLength shortened { position + 4, {} };
-                    const auto value = (juce::uint32) (wav ? left & ~(juce::int64) 1 : left);
-
-                    for (int i = 0; i < 4; ++i)
-                        shortened.bytes[(size_t) i] = (char) (wav ? value >> (8 * i) : value >> (8 * (3 - i)));
-
-                    shortenedLengths.push_back (shortened);
+                    plausible = chunks < maxHeaderChunks;
                     break;
                 }
+
+                const auto length = wav ? juce::ByteOrder::littleEndianInt (chunk + 4) : juce::ByteOrder::bigEndianInt (chunk + 4);
+
+                // An empty WAV chunk of a type the reader does not know ends its walk, and an empty
+                // metadata chunk there has nothing to parse: those stay as they are.
+                const bool metadata = wav ? length > 0 && (is (chunk, "bext") || is (chunk, "smpl") || is (chunk, "inst")
+                                                           || is (chunk, "INST") || is (chunk, "cue ") || is (chunk, "LIST")
+                                                           || is (chunk, "acid") || is (chunk, "Trkn") || is (chunk, "axml")
+                                                           || is (chunk, "iXML"))
+                                          : is (chunk, "MARK") || is (chunk, "COMT") || is (chunk, "INST") || is (chunk, "basc")
+                                                || is (chunk, "cate");
+                if (metadata)
+                    hidden.push_back (position);
 
                 auto body = (juce::int64) length;
 
                 if (wav && is (chunk, "data") && rf64DataLength > 0)
                     body = rf64DataLength;
 
-                if (body > left)
+                if (body > readable - (position + 8))
                     break; // the walk ends past the bytes
 
                 // WAV pads after an odd length, AIFF to an even position.
@@ -295,19 +291,16 @@ namespace
             }
 
             source->setPosition (at);
+            return plausible;
         }
 
     private:
-        struct ShortenedLength
-        {
-            juce::int64 position;
-            std::array<char, 4> bytes;
-        };
+        static constexpr int maxHeaderChunks = 1024;
 
         std::unique_ptr<juce::InputStream> source;
         juce::int64 lastSought = -1, end = std::numeric_limits<juce::int64>::max();
         bool limited = true;
-        std::vector<ShortenedLength> shortenedLengths;
+        std::vector<juce::int64> hidden; // where a chunk type reads as filler, in order
     };
 
     constexpr juce::int64 unknownLength = std::numeric_limits<juce::int64>::max();
@@ -751,7 +744,12 @@ namespace
     UncompressedReader openUncompressed (juce::AudioFormat& format, Kind kind, ProbeLimitedStream* probe, juce::int64 bytesPresent)
     {
         UncompressedReader result;
-        probe->shortenOverlongChunks (kind == Kind::wav);
+        if (! probe->hideMetadataChunks (kind == Kind::wav))
+        {
+            delete probe;
+            return result;
+        }
+
         result.reader.reset (format.createReaderFor (probe, true));
 
         if (result.reader == nullptr)

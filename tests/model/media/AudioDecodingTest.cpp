@@ -437,16 +437,62 @@ TEST_F (AudioDecodingTest, LongUncompressedFilesDecodeToTheirLastSample)
     }
 }
 
-// Chunks whose claimed length the framework's readers take on trust: one that claims gigabytes is
-// neither allocated nor walked through, and the audio before it is read as it is.
-TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
+// Counts the reads a decode makes of the stream it is given.
+class CountedStream final : public juce::InputStream
+{
+public:
+    CountedStream (const juce::MemoryBlock& bytes, int& readCount) : in (bytes, false), reads (readCount) {}
+
+    juce::int64 getTotalLength() override { return in.getTotalLength(); }
+    juce::int64 getPosition() override    { return in.getPosition(); }
+    bool isExhausted() override           { return in.isExhausted(); }
+    bool setPosition (juce::int64 p) override { return in.setPosition (p); }
+    int read (void* destination, int maxBytes) override { ++reads; return in.read (destination, maxBytes); }
+
+private:
+    juce::MemoryInputStream in;
+    int& reads;
+};
+
+// Metadata chunks are not parsed: one that claims gigabytes is neither allocated nor walked
+// through, one that counts thousands of entries in a few bytes is not read entry by entry, and
+// the samples are read as they are, wherever the metadata lies.
+TEST_F (AudioDecodingTest, MetadataChunksCostNothingToRead)
 {
     using Clock = std::chrono::steady_clock;
     juce::WavAudioFormat wavFormat;
     juce::AiffAudioFormat aiffFormat;
-    const auto wav = test::encodeAudio (wavFormat, test::makeSine (2, 1000, rate), rate, 16);
-    const auto aiff = test::encodeAudio (aiffFormat, test::makeSine (2, 1000, rate), rate, 16);
+    const auto sine = test::makeSine (2, 1000, rate);
+    const auto wav = test::encodeAudio (wavFormat, sine, rate, 16);
+    const auto aiff = test::encodeAudio (aiffFormat, sine, rate, 16);
     ASSERT_GT (find (wav, "data"), 0);
+
+    // The framework's writer puts every kind of metadata it knows before the samples.
+    juce::MemoryBlock withMetadata;
+    {
+        juce::StringPairArray metadata;
+        metadata.set (juce::WavAudioFormat::bwavDescription, "take 3");
+        metadata.set ("NumCuePoints", "1");
+        metadata.set ("Cue0Identifier", "1");
+        metadata.set ("Cue0Offset", "500");
+        metadata.set ("NumCueLabels", "1");
+        metadata.set ("CueLabel0Identifier", "1");
+        metadata.set ("CueLabel0Text", "drop");
+        metadata.set ("MidiUnityNote", "60");
+        metadata.set (juce::WavAudioFormat::riffInfoTitle, "song");
+        metadata.set (juce::WavAudioFormat::acidBeats, "4");
+        juce::TemporaryFile temp;
+        {
+            auto out = std::make_unique<juce::FileOutputStream> (temp.getFile());
+            std::unique_ptr<juce::AudioFormatWriter> writer (wavFormat.createWriterFor (out.get(), rate, 2, 16, metadata, 0));
+            ASSERT_NE (writer, nullptr);
+            out.release();
+            writer->writeFromAudioSampleBuffer (sine, 0, 1000);
+        }
+        temp.getFile().loadFileAsData (withMetadata);
+        ASSERT_GT (find (withMetadata, "cue "), 0);
+        ASSERT_LT (find (withMetadata, "cue "), find (withMetadata, "data"));
+    }
 
     // The file with a chunk added at its end, its size field telling the readers to look there.
     const auto withChunk = [] (const juce::MemoryBlock& file, bool bigEndian, const char* type, juce::uint32 claimed, const juce::MemoryBlock& body)
@@ -481,23 +527,40 @@ TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
     early.writeRepeatedByte (0, 36);
     early.write (static_cast<const char*> (wav.getData()) + find (wav, "data"), wav.getSize() - (size_t) find (wav, "data"));
 
+    // More chunks before the samples than any real file has.
+    juce::MemoryOutputStream crowded;
+    crowded.write (wav.getData(), (size_t) find (wav, "data"));
+    for (int i = 0; i < 5000; ++i)
+        crowded.write ("fill\2\0\0\0\0\0", 10);
+    crowded.write (static_cast<const char*> (wav.getData()) + find (wav, "data"), wav.getSize() - (size_t) find (wav, "data"));
+    auto crowdedBytes = crowded.getMemoryBlock();
+    crowdedBytes[4] = crowdedBytes[5] = crowdedBytes[6] = (char) 0xff;
+
+    const juce::MemoryBlock thousands ("\xff\xff", 2); // a count of 65535, and nothing after it
+
     struct Case { const char* what; juce::MemoryBlock bytes; juce::int64 frames; };
     const Case cases[] = {
+        { "WAV with every kind of metadata before the samples", withMetadata, 1000 },
         { "WAV, cue points claiming 4 GB after the samples", withChunk (wav, false, "cue ", 0xfffffff0u, juce::MemoryBlock (8, true)), 1000 },
         { "WAV, broadcast data claiming 4 GB", withChunk (wav, false, "bext", 0xfffffff0u, juce::MemoryBlock (16, true)), 1000 },
         { "WAV, a cue label list claiming 2 GB", withChunk (wav, false, "LIST", 0x7ffffff0u, labels.getMemoryBlock()), 1000 },
         { "WAV, the same ending on an odd byte", withChunk (wav, false, "LIST", 0x7ffffff0u, oddLabels.getMemoryBlock()), 1000 },
         { "WAV, a cue label list of an odd length up to the last byte", withChunk (wav, false, "LIST", 17, oddLabels.getMemoryBlock()), 1000 },
+        { "WAV, an empty cue chunk at the end", withChunk (wav, false, "cue ", 0, {}), 1000 },
         { "WAV, sampler data claiming 4 GB before the samples", early.getMemoryBlock(), 0 },
+        { "WAV, 5000 chunks before the samples", crowdedBytes, 0 },
         { "AIFF, instrument data claiming 4 GB", withChunk (aiff, true, "INST", 0xfffffff0u, juce::MemoryBlock (20, true)), 1000 },
+        { "AIFF, comments counting 65535 notes", withChunk (aiff, true, "COMT", 0x7ffffff0u, thousands), 1000 },
+        { "AIFF, an empty marker chunk counting 65535 markers", withChunk (aiff, true, "MARK", 0, thousands), 1000 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
+        int reads = 0;
         const auto start = Clock::now();
-        const auto audio = decodeAudio (streamOf (c.bytes));
-        const auto info = readAudioStreamInfo (streamOf (c.bytes));
+        const auto audio = decodeAudio (std::make_unique<CountedStream> (c.bytes, reads));
+        const auto info = readAudioStreamInfo (std::make_unique<CountedStream> (c.bytes, reads));
         const auto seconds = std::chrono::duration<double> (Clock::now() - start).count();
 
         EXPECT_EQ (audio->lengthInSamples, c.frames);
@@ -506,6 +569,7 @@ TEST_F (AudioDecodingTest, ChunksClaimingMoreThanTheFileHoldsAreReadInTime)
         {
             EXPECT_NEAR (audio->samples.getMagnitude (0, 0, (int) c.frames), 0.5f, 0.01f);
         }
+        EXPECT_LT (reads, 5000) << "entries or chunks read one by one";
         EXPECT_LT (seconds, 10.0) << "a hang, not a speed";
     }
 }
