@@ -10,9 +10,12 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <fcntl.h>
 #include <map>
 #include <unistd.h>
+#include <vector>
 
 namespace
 {
@@ -144,29 +147,30 @@ namespace
 
     // The floor of the in-place save: the same text and header bytes written to the same places
     // of a file of the same size, with the same two syncs (text, then header), nothing else.
-    void inPlaceSave_reference_sameBytes (benchmark::State& state)
+    class SameBytesWrite
     {
-        auto& f = fixture ((int) state.range (0));
-        saveProjectToFile (f.project, f.saved());
-        saveProject (f.project); // in place: both regions hold text
-
-        const auto copy = f.folder.getChildFile ("SameBytes.corvproj");
-        if (! f.saved().copyFileTo (copy))
-            return state.SkipWithError ("copy failed");
-
-        const auto header = ProjectContainer::readHeader (copy);
-        juce::MemoryBlock head, text;
+    public:
+        explicit SameBytesWrite (Fixture& f) : copy (f.folder.getChildFile ("SameBytes.corvproj"))
         {
+            saveProjectToFile (f.project, f.saved());
+            saveProject (f.project); // in place: both regions hold text
+
+            if (! f.saved().copyFileTo (copy))
+                return;
+
+            const auto header = ProjectContainer::readHeader (copy);
             juce::FileInputStream in (copy);
             in.readIntoMemoryBlock (head, 96);
             in.setPosition (header.slotA.offset);
             in.readIntoMemoryBlock (text, (ssize_t) header.slotA.length);
+            regions[0] = header.slotA.offset;
+            regions[1] = header.slotB.offset;
         }
 
-        const juce::int64 regions[] = { header.slotA.offset, header.slotB.offset };
-        int next = 0;
+        bool ready() const { return text.getSize() > 0; }
+        size_t textBytes() const { return text.getSize(); }
 
-        for (auto _ : state)
+        bool write()
         {
             const int fd = ::open (copy.getFullPathName().toRawUTF8(), O_WRONLY | O_CLOEXEC);
             const bool ok = fd >= 0
@@ -178,11 +182,76 @@ namespace
             if (fd >= 0)
                 ::close (fd);
 
-            if (! ok)
-                state.SkipWithError ("write failed");
+            return ok;
         }
 
-        state.counters["textBytes"] = (double) text.getSize();
+    private:
+        juce::File copy;
+        juce::MemoryBlock head, text;
+        juce::int64 regions[2] {};
+        int next = 0;
+    };
+
+    void inPlaceSave_reference_sameBytes (benchmark::State& state)
+    {
+        SameBytesWrite same (fixture ((int) state.range (0)));
+        if (! same.ready())
+            return state.SkipWithError ("copy failed");
+
+        for (auto _ : state)
+            if (! same.write())
+                state.SkipWithError ("write failed");
+
+        state.counters["textBytes"] = (double) same.textBytes();
+    }
+
+    // The save and the same-bytes write taking turns, each timed on its own, so that a machine
+    // whose load comes and goes (a build, a test run) weighs on both alike. The time reported is
+    // the save's; `ratio` is the median save over the median same-bytes write.
+    void inPlaceSave_sideBySide (benchmark::State& state)
+    {
+        auto& f = fixture ((int) state.range (0));
+        SameBytesWrite same (f);
+        if (! same.ready())
+            return state.SkipWithError ("copy failed");
+
+        std::vector<double> saves, writes;
+        const auto timed = [] (auto&& step)
+        {
+            const auto start = std::chrono::steady_clock::now();
+            const bool ok = step();
+            return std::make_pair (ok, std::chrono::duration<double, std::milli> (std::chrono::steady_clock::now() - start).count());
+        };
+
+        for (auto _ : state)
+        {
+            f.project.songName = "Bench " + juce::String (state.iterations());
+            const auto save = [&f] { return saveProject (f.project) == saveResult::saved; };
+            const auto write = [&same] { return same.write(); };
+
+            // Turn about, so that neither always follows the other's syncs.
+            const bool saveFirst = saves.size() % 2 == 0;
+            const auto first = saveFirst ? timed (save) : timed (write);
+            const auto second = saveFirst ? timed (write) : timed (save);
+            const auto& s = saveFirst ? first : second;
+            const auto& w = saveFirst ? second : first;
+
+            if (! s.first || ! w.first)
+                return state.SkipWithError ("save or write failed");
+
+            saves.push_back (s.second);
+            writes.push_back (w.second);
+            state.SetIterationTime (s.second / 1000.0);
+        }
+
+        const auto median = [] (std::vector<double> v)
+        {
+            std::sort (v.begin(), v.end());
+            return v.empty() ? 0.0 : v[v.size() / 2];
+        };
+
+        state.counters["sameBytesMs"] = median (writes);
+        state.counters["ratio"] = median (saves) / juce::jmax (1.0e-9, median (writes));
     }
 
     // The reference: the save as it was, the framework's XML writer, then the in-place check and
@@ -274,6 +343,7 @@ namespace
 BENCHMARK (fullSave)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (10);
 BENCHMARK (inPlaceSave)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (inPlaceSave_reference_sameBytes)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
+BENCHMARK (inPlaceSave_sideBySide)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond)->UseManualTime()->Iterations (60);
 BENCHMARK (inPlaceSave_reference)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (50);
 BENCHMARK (treeText)->Unit (benchmark::kMillisecond);
 BENCHMARK (projectText)->Arg (200)->Arg (5000)->Unit (benchmark::kMillisecond);
