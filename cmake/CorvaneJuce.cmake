@@ -135,7 +135,17 @@ corvane_patch_juce_module(juce_gui_basics "${CMAKE_CURRENT_LIST_DIR}/juce/idle-t
 corvane_patch_juce_module(juce_core "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-core.patch")
 corvane_patch_juce_module(juce_events "${CMAKE_CURRENT_LIST_DIR}/juce/idle-threads-events.patch")
 
-# Our own libraries: one per folder, every .cpp below it, the JUCE headers precompiled.
+# Our own libraries: one per folder, every .cpp below it. The JUCE headers are precompiled once, by
+# the first library; every later one reuses that header, which is over 300 MB a copy. (Executables
+# build as PIE, which such a header cannot serve: they make their own.)
+function(corvane_use_shared_pch name)
+    if(TARGET corvane_platform AND NOT name STREQUAL "corvane_platform")
+        target_precompile_headers(${name} REUSE_FROM corvane_platform)
+    else()
+        target_precompile_headers(${name} PRIVATE "${CORVANE_SOURCE_ROOT}/platform/JuceHeaders.h")
+    endif()
+endfunction()
+
 function(corvane_add_library name folder)
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${folder}/*.cpp" "${folder}/*.h")
     if(NOT sources MATCHES "\\.cpp")
@@ -147,5 +157,5 @@ function(corvane_add_library name folder)
     target_include_directories(${name} PUBLIC "${CORVANE_SOURCE_ROOT}")
     target_link_libraries(${name} PUBLIC corvane_juce ${ARGN})
     target_link_libraries(${name} PRIVATE juce::juce_recommended_warning_flags)
-    target_precompile_headers(${name} PRIVATE "${CORVANE_SOURCE_ROOT}/platform/JuceHeaders.h")
+    corvane_use_shared_pch(${name})
 endfunction()

@@ -6,11 +6,22 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace
+{
+// The reader takes a file; one per process, gone again when the run ends.
+struct InputFile
+{
+    juce::File file = juce::File::getSpecialLocation (juce::File::tempDirectory)
+                          .getChildFile ("corvane-lighteffect-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
+                          .withFileExtension ("corv");
+    ~InputFile() { file.deleteFile(); }
+};
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput (const std::uint8_t* data, std::size_t size)
 {
-    static const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                 .getChildFile ("corvane-lighteffect-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
-                                 .withFileExtension ("corv");
+    static const InputFile input;
+    const auto& file = input.file;
 
     if (! file.replaceWithData (data, size))
         return 0;
