@@ -13,7 +13,7 @@ class ContainerFuzzCorpusTest : public test::TempFolderTest {};
 // the test passes when none of them crashes.
 TEST_F (ContainerFuzzCorpusTest, ReadersSurviveEveryKeptInput)
 {
-    const auto corpus = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus").getChildFile ("container");
+    const auto corpus = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("container");
     const auto inputs = corpus.findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (inputs.isEmpty()) << corpus.getFullPathName();
 

@@ -17,7 +17,7 @@ class ContainerTreeFuzzCorpusTest : public test::TempFolderTest
 protected:
     static juce::File corpus()
     {
-        return juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus").getChildFile ("containertree");
+        return corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("containertree");
     }
 
     /** A project as a user makes one: audio clips, light effects, tracks and pads. */

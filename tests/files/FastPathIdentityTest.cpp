@@ -233,7 +233,7 @@ TEST (TreeXmlText, RealTreesMatchTheFrameworkWriter)
     expectSameTextAsFramework (library);
 
     int parsed = 0;
-    const auto corpora = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus");
+    const auto corpora = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus");
 
     for (const auto* name : { "project", "lighteffect", "containertree" })
     {

@@ -1,5 +1,6 @@
 #include "files/LightEffectFile.h"
 #include "model/LightEffect.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@ namespace
 // brings back an old crash fails the ordinary test run.
 TEST (LightEffectFileCorpus, EverySavedInputReadsWithoutCrashing)
 {
-    const auto corpus = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus").getChildFile ("lighteffect");
+    const auto corpus = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("lighteffect");
     const auto inputs = corpus.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
     ASSERT_FALSE (inputs.isEmpty()) << corpus.getFullPathName();
 

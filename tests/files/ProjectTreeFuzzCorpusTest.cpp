@@ -14,7 +14,7 @@ class ProjectTreeFuzzCorpusTest : public test::TempFolderTest {};
 // context alone.
 TEST_F (ProjectTreeFuzzCorpusTest, LoadsSurviveEveryKeptInput)
 {
-    const auto corpus = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus").getChildFile ("project");
+    const auto corpus = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("project");
     const auto inputs = corpus.findChildFiles (juce::File::findFiles, false);
     ASSERT_FALSE (inputs.isEmpty()) << corpus.getFullPathName();
 

@@ -269,7 +269,7 @@ TEST_F (ProjectXmlTest, AValueThatIsMostOfTheTextTakesTheTextsStorageOver)
 // is reported, and gives the tree it made of the rest; such text is refused.
 TEST_F (ProjectXmlTest, EveryKeptFuzzInputGivesTheFrameworksTree)
 {
-    const auto corpora = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus");
+    const auto corpora = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus");
     int compared = 0, built = 0;
 
     for (const auto* name : { "project", "container", "containertree", "lighteffect" })

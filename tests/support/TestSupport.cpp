@@ -5,6 +5,11 @@
 namespace corvane::test
 {
 
+juce::File testDataFolder()
+{
+    return juce::File (CORVANE_TEST_DATA_DIR);
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -14,6 +14,9 @@ void pumpMessages (int milliseconds = 20);
 /** Runs the message loop until the condition holds or the time is up; returns the condition. */
 bool pumpUntil (const std::function<bool()>& condition, int timeoutMs = 2000);
 
+/** The tests' data folder in the source tree. */
+juce::File testDataFolder();
+
 /** True when an X display is there, so real windows can be opened. */
 bool hasDisplay();
 

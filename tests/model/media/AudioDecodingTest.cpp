@@ -21,7 +21,7 @@ namespace
 constexpr double rate = 44100.0;
 constexpr int frames = 2 * 44100;
 
-juce::File mp3Fixture() { return juce::File (CORVANE_TEST_DATA_DIR).getChildFile ("sine440.mp3"); }
+juce::File mp3Fixture() { return corvane::test::testDataFolder().getChildFile ("sine440.mp3"); }
 
 // The bytes are not copied: they outlive every decode here.
 std::unique_ptr<juce::InputStream> streamOf (const juce::MemoryBlock& bytes)
@@ -602,7 +602,7 @@ TEST (AudioFrameScan, MpegFrameLengthsFollowTheirHeaders)
 // 22.05 kHz, whose MPEG-2 frames hold 576 samples), so they also check what those write.
 TEST (AudioDecodingCorpus, EverySavedInputDecodesWithoutCrashing)
 {
-    const auto corpus = juce::File (CORVANE_TEST_DATA_DIR).getSiblingFile ("fuzz-corpus").getChildFile ("audio");
+    const auto corpus = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("audio");
     const auto inputs = corpus.findChildFiles (juce::File::findFiles, false, "*", juce::File::FollowSymlinks::no);
     ASSERT_FALSE (inputs.isEmpty()) << corpus.getFullPathName();
 
