@@ -55,6 +55,7 @@ namespace
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
     constexpr size_t hashAsideLength = 256 * 1024;
+    constexpr size_t hashSomeLength = 64 * 1024;
     constexpr size_t spareWritePiece = 256 * 1024;
     constexpr size_t prefaultLength = 16 << 20;
 
@@ -853,6 +854,7 @@ void ProjectContainer::HashedText::start (size_t expectedLength)
     base = bytes.data();
     published = hashed = written = 0;
     done = false;
+    hashing = false;
     finished = false;
 
     if (expectedLength < hashAsideLength)
@@ -953,19 +955,41 @@ void ProjectContainer::HashedText::hashPieces()
 
     for (;;)
     {
-        changed.wait (guard, [this] { return hashed < published || done; });
+        changed.wait (guard, [this] { return ! hashing && (hashed < published || done); });
 
         if (hashed == published)
             return; // done
 
-        const auto* from = base + hashed;
-        const auto count = published - hashed;
-        guard.unlock();
-        state = hashBytes (state, from, count);
-        guard.lock();
-        hashed += count;
-        changed.notify_all();
+        hashNext (guard, published - hashed);
     }
+}
+
+// The next `count` bytes, hashed with the lock let go; `hashing` keeps the other hashing thread
+// out meanwhile, so the bytes are hashed in order.
+void ProjectContainer::HashedText::hashNext (std::unique_lock<std::mutex>& guard, size_t count)
+{
+    hashing = true;
+    const auto* from = base + hashed;
+    const auto before = state;
+    guard.unlock();
+    const auto after = hashBytes (before, from, count);
+    guard.lock();
+    state = after;
+    hashed += count;
+    hashing = false;
+    changed.notify_all();
+}
+
+bool ProjectContainer::HashedText::hashSome()
+{
+    std::unique_lock<std::mutex> guard (lock);
+
+    if (! hasher.joinable() || hashing || hashed == published)
+        return false;
+
+    // Small, so that the caller soon looks again at what it waits for.
+    hashNext (guard, juce::jmin (published - hashed, hashSomeLength));
+    return true;
 }
 
 void ProjectContainer::HashedText::writePieces()

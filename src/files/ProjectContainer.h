@@ -41,7 +41,8 @@ public:
     };
 
     /** A text handed over piece by piece while it is made. One expected to be long is hashed on
-        a thread of its own as the pieces come, so its hash is ready about when the text is. */
+        a thread of its own as the pieces come (and by a maker waiting for its next piece, see
+        hashSome), so its hash is ready about when the text is. */
     class HashedText
     {
     public:
@@ -58,6 +59,10 @@ public:
             of `file` when it can go in place there, on a thread of its own; saveTextInPlace with
             the same file then has only the syncing left to wait for and the header to write. */
         void writeAlongInPlace (const juce::File& file, const std::vector<MediaRef>& media);
+
+        /** For a thread that would otherwise wait while the text is made: hashes a little of
+            what was added and is not hashed yet, unless the hasher is at it. True when it did. */
+        bool hashSome();
 
         /** Waits for the hash of all the bytes added (ProjectContainer::hashText of them). */
         juce::int64 finish();
@@ -79,6 +84,7 @@ public:
         size_t published = 0, hashed = 0, written = 0;
         juce::uint64 state = 0;
         bool done = false, finished = true;
+        bool hashing = false; // by the hasher or by hashSome, one at a time
         bool writerStopped = false, abandoned = false;
         KeptThread hasher, writer;
 
@@ -86,6 +92,7 @@ public:
         std::unique_ptr<SpareWrite> spare; // of writeAlongInPlace
 
         void hashPieces();
+        void hashNext (std::unique_lock<std::mutex>& guard, size_t count);
         void writePieces();
         size_t writable() const;
         bool threadsCaughtUp() const;

@@ -44,6 +44,10 @@ constexpr size_t textPieceSize = 256 * 1024;
 // works on its first pieces while the rest is made; a shorter one is written once made.
 constexpr size_t writtenAlongBytes = textPieceSize;
 
+// Most sections of a long text (see SectionMaker) come to about this size: room for it up front
+// spares copying a section over as it grows.
+constexpr size_t sectionReserve = 128 * 1024;
+
 // Stored numbers must not depend on the user's locale.
 juce::String formatGeneral (double value)
 {
@@ -233,13 +237,16 @@ bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
 // Sections of a project text made by a few threads at once, taken in the order they are
 // joined in: the text grows from its start about as fast as all of them make it, so the bytes go
 // on to the file while the rest is made. The thread joining them makes sections too while it
-// waits.
+// waits, when it has nothing else to do.
 class SectionMaker
 {
 public:
     using Write = std::function<void (NodeSink&)>;
 
-    explicit SectionMaker (XmlTextSink& textSink) : text (textSink) {}
+    /** `whileWaiting`, when given, is work for the joining thread while a helper makes what it
+        waits for; it returns false when there is none. */
+    SectionMaker (XmlTextSink& textSink, std::function<bool()> whileWaiting)
+        : text (textSink), idleWork (std::move (whileWaiting)) {}
 
     ~SectionMaker()
     {
@@ -285,8 +292,22 @@ public:
             std::unique_lock<std::mutex> guard (lock);
 
             while (! section.done)
+            {
+                // While a helper makes it, the other work comes first: a later section would hold
+                // up this one's bytes.
+                if (nextToMake > index && idleWork != nullptr)
+                {
+                    guard.unlock();
+                    const bool worked = idleWork();
+                    guard.lock();
+
+                    if (worked)
+                        continue;
+                }
+
                 if (! makeNext (guard))
                     changed.wait (guard, [&section] { return section.done; });
+            }
         }
 
         if (section.thrown != nullptr)
@@ -307,6 +328,7 @@ private:
     };
 
     XmlTextSink& text;
+    std::function<bool()> idleWork;
     std::deque<Section> sections; // stays where it is as sections are added
     std::mutex lock;
     std::condition_variable changed;
@@ -324,6 +346,7 @@ private:
 
         try
         {
+            section.bytes.reserve (sectionReserve);
             XmlTextSink sink (section.bytes, section.depth);
             section.write (sink);
         }
@@ -350,13 +373,14 @@ constexpr int sectionHelpers = 3;
 // writing them changes nothing, and each pad cell, whose list drops clips that are gone, is
 // written by one section only.
 void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, const std::vector<SoundClip*>& soundClips,
-                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed)
+                           const SoundClipIndexMap& poolIndexes, const std::vector<PlacedAudio>& placed,
+                           std::function<bool()> whileWaiting)
 {
     const auto& effects = project.lightEffects;
     bakeLightEffectsForWriting (effects);
 
-    SectionMaker maker (sink);
-    std::vector<size_t> poolSections, effectSections, trackSections;
+    SectionMaker maker (sink, std::move (whileWaiting));
+    std::vector<size_t> poolSections, effectSections;
 
     for (size_t from = 0, distinctBefore = 0; from < soundClips.size(); from += clipsPerSection)
     {
@@ -368,36 +392,104 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
         }));
 
         for (auto i = from; i < to; ++i)
-            if (soundClips[i] != nullptr && poolIndexes.at (soundClips[i]) == (int) distinctBefore)
+            if (soundClips[i] != nullptr && poolIndexes.indexOf (soundClips[i]) == (int) distinctBefore)
                 ++distinctBefore;
     }
 
     for (int from = 0; from < effects.effects.size(); from += effectsPerSection)
         effectSections.push_back (maker.add (2, [&effects, from] (NodeSink& s) { writeLightEffects (s, effects, from, from + effectsPerSection); }));
 
+    // Short tracks (and pages) go a few to a section; a long one's children are cut into
+    // sections of their own, inside its element, so that no one section holds up the rest.
+    struct Part
+    {
+        std::function<void (NodeSink&)> begin; // of the long element; none: whole elements
+        std::vector<size_t> sections;
+    };
+
     const auto& tracks = project.tracks.tracks;
+    std::vector<Part> trackParts;
 
     for (int from = 0; from < tracks.size();)
     {
+        const auto* track = tracks[from];
+        const auto numClips = (size_t) track->clips.size();
+
+        if (numClips > clipsPerSection)
+        {
+            Part part { [track] (NodeSink& s) { beginTrack (s, *track); }, {} };
+
+            for (size_t first = 0; first < numClips; first += clipsPerSection)
+                part.sections.push_back (maker.add (3, [&poolIndexes, track, first] (NodeSink& s)
+                {
+                    writeTrackClips (s, *track, poolIndexes, first, first + clipsPerSection);
+                }));
+
+            trackParts.push_back (std::move (part));
+            ++from;
+            continue;
+        }
+
         auto to = from;
 
-        for (size_t clips = 0; to < tracks.size() && clips < clipsPerSection; ++to)
+        for (size_t clips = 0; to < tracks.size() && clips + (size_t) tracks[to]->clips.size() <= clipsPerSection; ++to)
             clips += (size_t) tracks[to]->clips.size();
 
-        trackSections.push_back (maker.add (2, [&, from, to] (NodeSink& s)
+        trackParts.push_back ({ nullptr, { maker.add (2, [&, from, to] (NodeSink& s)
         {
             writeTracks (s, project.tracks, poolIndexes, (size_t) from, (size_t) to);
-        }));
+        }) } });
         from = to;
     }
 
-    const auto rest = maker.add (1, [&project] (NodeSink& s)
+    const auto editorStates = maker.add (1, [&project] (NodeSink& s)
     {
         writeTrackEditorState (s, project.sampleEditorState, "sample");
         writeTrackEditorState (s, project.createEditorState, "create");
         writeTrackEditorState (s, project.learnEditorState, "learn");
-        writeLaunchpadData (s, project.launchpad.getBindingPages());
     });
+
+    // The bound ids counted as they stand (a section drops those of clips that are gone).
+    const auto& pages = project.launchpad.getBindingPages();
+    const auto boundIds = [&pages] (int page, int cell)
+    {
+        const auto* c = pages.getCell (page, 1 + cell / 8, 1 + cell % 8);
+        return c != nullptr ? c->clipIds.size() : (size_t) 0;
+    };
+
+    std::vector<Part> pageParts;
+
+    for (int page = 0; page < pages.getNumPages(); ++page)
+    {
+        size_t onPage = 0;
+
+        for (int cell = 0; cell < 64; ++cell)
+            onPage += boundIds (page, cell);
+
+        if (onPage <= clipsPerSection)
+        {
+            pageParts.push_back ({ nullptr, { maker.add (2, [&pages, page] (NodeSink& s) { writeLaunchpadPage (s, pages, page); }) } });
+            continue;
+        }
+
+        Part part { [page] (NodeSink& s) { beginLaunchpadPage (s, page); }, {} };
+
+        for (int from = 0; from < 64;)
+        {
+            auto to = from + 1;
+
+            for (auto ids = boundIds (page, from); to < 64 && ids + boundIds (page, to) <= clipsPerSection; ++to)
+                ids += boundIds (page, to);
+
+            part.sections.push_back (maker.add (3, [&pages, page, from, to] (NodeSink& s)
+            {
+                writeLaunchpadButtons (s, pages, page, from, to);
+            }));
+            from = to;
+        }
+
+        pageParts.push_back (std::move (part));
+    }
 
     maker.start (sectionHelpers);
 
@@ -415,15 +507,33 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
 
     writeLightEffectCollection (sink, effects, 0, [&] (NodeSink&) { joinAll (effectSections); });
 
+    const auto joinParts = [&] (const std::vector<Part>& parts)
+    {
+        for (const auto& part : parts)
+        {
+            if (part.begin != nullptr)
+                part.begin (sink);
+
+            joinAll (part.sections);
+
+            if (part.begin != nullptr)
+                sink.end();
+        }
+    };
+
     sink.begin (ModelIds::TrackList);
-    joinAll (trackSections);
+    joinParts (trackParts);
     sink.end();
 
-    maker.join (rest);
+    maker.join (editorStates);
+    sink.begin (ModelIds::LaunchpadData);
+    joinParts (pageParts);
+    sink.end();
 }
 
+// With a text sink, the text is made in sections side by side; `whileWaiting` as for SectionMaker.
 void writeProject (NodeSink& sink, const ProjectContext& project, const std::vector<PlacedAudio>& placed,
-                   XmlTextSink* text = nullptr)
+                   XmlTextSink* text = nullptr, std::function<bool()> whileWaiting = {})
 {
     sink.begin (ModelIds::DaredorAzazect);
     auto set = [&sink] (const juce::Identifier& id, const juce::var& value) { sink.set (id, value); };
@@ -455,7 +565,7 @@ void writeProject (NodeSink& sink, const ProjectContext& project, const std::vec
 
     if (text != nullptr)
     {
-        writeProjectSections (*text, project, soundClips, poolIndexes, placed);
+        writeProjectSections (*text, project, soundClips, poolIndexes, placed, std::move (whileWaiting));
     }
     else
     {
@@ -554,7 +664,7 @@ int saveProject (ProjectContext& project)
                 bytes.clear();
             }, textPieceSize);
 
-            writeProject (sink, project, placeAsTheyAre (media), &sink);
+            writeProject (sink, project, placeAsTheyAre (media), &sink, [] { return text.hashSome(); });
         }
 
         text.add (piece.data(), piece.size());

@@ -17,6 +17,7 @@
 #include "model/media/MediaCache.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace corvane
 {
@@ -151,6 +152,72 @@ std::vector<SoundClip*> collectTrackSoundClips (const TrackList& tracks)
     return result;
 }
 
+void SoundClipIndexMap::reserve (size_t wanted)
+{
+    size_t capacity = 16;
+
+    while (capacity < wanted * 2)
+        capacity *= 2;
+
+    if (capacity > entries.size())
+        grow (capacity);
+}
+
+size_t SoundClipIndexMap::firstSlot (const SoundClip* clip) const noexcept
+{
+    // Fibonacci hashing: the high bits of the product mix every bit of the address.
+    const auto mixed = (juce::uint64) reinterpret_cast<std::uintptr_t> (clip) * 0x9e3779b97f4a7c15ULL;
+    return (size_t) (mixed >> 32) & (entries.size() - 1);
+}
+
+void SoundClipIndexMap::grow (size_t capacity)
+{
+    auto old = std::move (entries);
+    entries.assign (capacity, Entry {});
+
+    for (const auto& entry : old)
+    {
+        if (entry.clip == nullptr)
+            continue;
+
+        auto slot = firstSlot (entry.clip);
+
+        while (entries[slot].clip != nullptr)
+            slot = (slot + 1) & (capacity - 1);
+
+        entries[slot] = entry;
+    }
+}
+
+int SoundClipIndexMap::add (const SoundClip* clip)
+{
+    jassert (clip != nullptr);
+
+    if ((count + 1) * 2 > entries.size())
+        grow (juce::jmax ((size_t) 16, entries.size() * 2));
+
+    auto slot = firstSlot (clip);
+
+    for (; entries[slot].clip != nullptr; slot = (slot + 1) & (entries.size() - 1))
+        if (entries[slot].clip == clip)
+            return entries[slot].index;
+
+    entries[slot] = { clip, (int) count++ };
+    return entries[slot].index;
+}
+
+int SoundClipIndexMap::indexOf (const SoundClip* clip) const noexcept
+{
+    if (entries.empty() || clip == nullptr)
+        return -1;
+
+    for (auto slot = firstSlot (clip); entries[slot].clip != nullptr; slot = (slot + 1) & (entries.size() - 1))
+        if (entries[slot].clip == clip)
+            return entries[slot].index;
+
+    return -1;
+}
+
 SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)
 {
     SoundClipIndexMap poolIndexes;
@@ -158,7 +225,7 @@ SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)
 
     for (auto* sound : soundClips)
         if (sound != nullptr)
-            poolIndexes.emplace (sound, (int) poolIndexes.size());
+            poolIndexes.add (sound);
 
     return poolIndexes;
 }
@@ -191,9 +258,7 @@ void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundC
             continue;
 
         // A clip's first appearance has the next index; a repetition was written there.
-        const auto found = poolIndexes.find (sound);
-
-        if (found == poolIndexes.end() || found->second != next)
+        if (poolIndexes.indexOf (sound) != next)
             continue;
 
         const int index = next++;
@@ -318,31 +383,40 @@ void readClipPool (const juce::ValueTree& clipPool, MediaCache& mediaCache, cons
 void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes)
 {
     sink.begin (ModelIds::TrackList);
-    writeTracks (sink, tracks, poolIndexes, 0, tracks.tracks.size());
+    writeTracks (sink, tracks, poolIndexes, 0, (size_t) tracks.tracks.size());
     sink.end();
+}
+
+void beginTrack (NodeSink& sink, const Track& track)
+{
+    sink.begin (ModelIds::Track);
+    sink.set (ModelIds::trackIndex, track.index);
+    sink.set (ModelIds::trackName, track.name);
+    sink.set (ModelIds::trackColor, juce::String::toHexString ((int) track.colour.getARGB()));
+    sink.set (ModelIds::trackVolume, track.volume);
+    sink.set (ModelIds::trackPitch, track.pitch);
+    sink.set (ModelIds::trackCollapsed, track.collapsed);
+}
+
+void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
+{
+    for (auto i = from; i < juce::jmin (to, (size_t) track.clips.size()); ++i)
+    {
+        auto* clip = track.clips.getUnchecked ((int) i);
+        const auto index = poolIndexes.indexOf (clip->getSoundClip());
+
+        if (index >= 0)
+            writeClip (sink, *clip, index);
+    }
 }
 
 void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
 {
     for (auto i = from; i < juce::jmin (to, (size_t) tracks.tracks.size()); ++i)
     {
-        auto* track = tracks.tracks[(int) i];
-        sink.begin (ModelIds::Track);
-        sink.set (ModelIds::trackIndex, track->index);
-        sink.set (ModelIds::trackName, track->name);
-        sink.set (ModelIds::trackColor, juce::String::toHexString ((int) track->colour.getARGB()));
-        sink.set (ModelIds::trackVolume, track->volume);
-        sink.set (ModelIds::trackPitch, track->pitch);
-        sink.set (ModelIds::trackCollapsed, track->collapsed);
-
-        for (auto* clip : track->clips)
-        {
-            const auto found = poolIndexes.find (clip->getSoundClip());
-
-            if (found != poolIndexes.end())
-                writeClip (sink, *clip, found->second);
-        }
-
+        const auto& track = *tracks.tracks[(int) i];
+        beginTrack (sink, track);
+        writeTrackClips (sink, track, poolIndexes, 0, (size_t) track.clips.size());
         sink.end();
     }
 }
@@ -474,45 +548,54 @@ void readTrackEditorState (const juce::ValueTree& node, SavedTrackEditorState& s
 }
 
 //==============================================================================
+void beginLaunchpadPage (NodeSink& sink, int page)
+{
+    sink.begin (ModelIds::LaunchpadPage);
+    sink.set (ModelIds::pageIndex, page);
+}
+
+void writeLaunchpadButtons (NodeSink& sink, const PadBindingPages& pages, int page, int fromCell, int toCell)
+{
+    for (int c = juce::jmax (0, fromCell); c < juce::jmin (64, toCell); ++c)
+    {
+        const int x = 1 + c / 8, y = 1 + c % 8;
+        auto* cell = pages.getCell (page, x, y);
+
+        if (cell == nullptr)
+            continue;
+
+        const auto clips = cell->getClips();
+
+        if (clips.empty())
+            continue;
+
+        sink.begin (ModelIds::LaunchpadButton);
+        sink.set (ModelIds::buttonCode, 10 * y + x);
+
+        for (auto* clip : clips)
+        {
+            sink.begin (ModelIds::LaunchpadClipRef);
+            sink.set (ModelIds::clipId, clip->id);
+            sink.end();
+        }
+
+        sink.end();
+    }
+}
+
+void writeLaunchpadPage (NodeSink& sink, const PadBindingPages& pages, int page)
+{
+    beginLaunchpadPage (sink, page);
+    writeLaunchpadButtons (sink, pages, page, 0, 64);
+    sink.end();
+}
+
 void writeLaunchpadData (NodeSink& sink, const PadBindingPages& pages)
 {
     sink.begin (ModelIds::LaunchpadData);
 
     for (int p = 0; p < pages.getNumPages(); ++p)
-    {
-        sink.begin (ModelIds::LaunchpadPage);
-        sink.set (ModelIds::pageIndex, p);
-
-        for (int x = 1; x <= 8; ++x)
-        {
-            for (int y = 1; y <= 8; ++y)
-            {
-                auto* cell = pages.getCell (p, x, y);
-
-                if (cell == nullptr)
-                    continue;
-
-                const auto clips = cell->getClips();
-
-                if (clips.empty())
-                    continue;
-
-                sink.begin (ModelIds::LaunchpadButton);
-                sink.set (ModelIds::buttonCode, 10 * y + x);
-
-                for (auto* clip : clips)
-                {
-                    sink.begin (ModelIds::LaunchpadClipRef);
-                    sink.set (ModelIds::clipId, clip->id);
-                    sink.end();
-                }
-
-                sink.end();
-            }
-        }
-
-        sink.end();
-    }
+        writeLaunchpadPage (sink, pages, p);
 
     sink.end();
 }

@@ -8,7 +8,6 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 #include <map>
-#include <unordered_map>
 #include <vector>
 
 namespace corvane
@@ -22,6 +21,7 @@ class MediaCache;
 class PadBindingPages;
 class PadClipState;
 class SoundClip;
+class Track;
 class TrackList;
 struct ClipTriggerSettings;
 
@@ -29,7 +29,35 @@ struct ClipTriggerSettings;
 // project to and from its value tree. Nothing here fails: unknown children are skipped and
 // missing properties take their defaults.
 
-using SoundClipIndexMap = std::unordered_map<const SoundClip*, int>; // written: clip -> pool index
+/** Written: each clip's pool index. A save looks up every clip's index a few times, so the
+    clips sit in one open table: no node to follow and no division for a look-up. */
+class SoundClipIndexMap
+{
+public:
+    void reserve (size_t count);
+
+    /** The clip's index, given the next one when it is not in yet. */
+    int add (const SoundClip* clip);
+
+    /** The clip's index, or -1 when it is not in. */
+    int indexOf (const SoundClip* clip) const noexcept;
+
+    size_t size() const noexcept { return count; }
+
+private:
+    struct Entry
+    {
+        const SoundClip* clip = nullptr;
+        int index = -1;
+    };
+
+    std::vector<Entry> entries; // empty, or a power of two of them, at most half in use
+    size_t count = 0;
+
+    size_t firstSlot (const SoundClip* clip) const noexcept;
+    void grow (size_t capacity);
+};
+
 using PooledSoundClips = std::map<int, SoundClip*>;                  // read: pool index -> clip
 
 
@@ -65,6 +93,11 @@ void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipInd
 // The list's tracks from `from` up to `to`, as writeTrackList writes them.
 void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to);
 
+// A track's element in two parts, for writing its clips in pieces: the element begun with its
+// values (the caller ends it), and its clips from `from` up to `to`.
+void beginTrack (NodeSink& sink, const Track& track);
+void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t from, size_t to);
+
 // Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
                     const LightEffectCollection& collection, const PooledSoundClips& pooled);
@@ -85,6 +118,13 @@ void readLaunchpadData (const juce::ValueTree& tree, LaunchpadController& contro
 // Pads are written with their clips in start order; ids of deleted clips are pruned.
 juce::ValueTree writeLaunchpadData (const PadBindingPages& pages);
 void writeLaunchpadData (NodeSink& sink, const PadBindingPages& pages);
+
+// One page's element, as writeLaunchpadData writes it; or in parts, for writing its buttons in
+// pieces: the element begun with its values (the caller ends it), and the buttons of the cells
+// from `fromCell` up to `toCell` (cell (x, y) is number (x - 1) * 8 + y - 1).
+void writeLaunchpadPage (NodeSink& sink, const PadBindingPages& pages, int page);
+void beginLaunchpadPage (NodeSink& sink, int page);
+void writeLaunchpadButtons (NodeSink& sink, const PadBindingPages& pages, int page, int fromCell, int toCell);
 
 // Pages are added and removed in both the binding pages and the pad clip state, as the
 // Launchpad controller does. Bindings resolve through the registry, so read the tracks first.

@@ -308,9 +308,10 @@ TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
     }
 }
 
-// The hash of a text handed over in pieces, hashed beside the making or after it, is the hash of
-// the whole text: pieces of many sizes, texts longer and shorter than the room made for them,
-// an empty one, and each text after another in the same object.
+// The hash of a text handed over in pieces, hashed beside the making (by its thread and by the
+// maker between pieces) or after it, is the hash of the whole text: pieces of many sizes, texts
+// longer and shorter than the room made for them, an empty one, and each text after another in
+// the same object.
 TEST (HashedText, GivesTheHashOfTheWholeText)
 {
     struct Case { size_t expected, length; };
@@ -335,6 +336,9 @@ TEST (HashedText, GivesTheHashOfTheWholeText)
             const auto piece = std::min (text.size() - done, (size_t) random.nextInt (200000));
             hashed.add (text.data() + done, piece);
             done += piece;
+
+            for (int i = random.nextInt (4); --i >= 0;)
+                hashed.hashSome();
         }
 
         ASSERT_EQ (hashed.size(), text.size());

@@ -512,14 +512,17 @@ TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
 
 // A long project's text is made in sections side by side and joined: it is still the text of
 // its tree, with many effects or many clips, clips of the pool used again far from their first
-// use (in another section), several tracks and pad bindings.
+// use (in another section), long tracks cut into pieces, short ones side by side, an empty one,
+// and pad bindings on several pages.
 TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
 {
-    struct Case { int extraEffects, extraClips; };
+    struct Case { int extraEffects, extraClips, clipsPerTrack; };
 
-    for (const auto& c : { Case { 0, 0 }, Case { 20, 1100 }, Case { 0, 1700 }, Case { 25, 2500 } })
+    for (const auto& c : { Case { 0, 0, 700 }, Case { 20, 1100, 700 }, Case { 0, 1700, 700 }, Case { 25, 2500, 700 },
+                           Case { 0, 1300, 250 }, Case { 3, 1500, 1400 } })
     {
-        SCOPED_TRACE (juce::String (c.extraEffects) + " effects, " + juce::String (c.extraClips) + " clips");
+        SCOPED_TRACE (juce::String (c.extraEffects) + " effects, " + juce::String (c.extraClips) + " clips, "
+                      + juce::String (c.clipsPerTrack) + " a track");
         ProjectContext project;
         fill (project);
 
@@ -532,7 +535,7 @@ TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
 
         for (int i = 0; i < c.extraClips; ++i)
         {
-            while (project.tracks.getNumTracks() < 2 + i / 700)
+            while (project.tracks.getNumTracks() < 2 + i / c.clipsPerTrack)
                 project.tracks.addTrack();
 
             // Every third clip plays a sound an earlier clip played, most of them long before.
@@ -540,10 +543,12 @@ TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
             sound->start = 0.001 * (i % 200);
             sounds.push_back (sound);
 
-            auto* clip = project.tracks.tracks[1 + i / 700]->addClip (sound, 3.0 + i * 0.5);
+            auto* clip = project.tracks.tracks[1 + i / c.clipsPerTrack]->addClip (sound, 3.0 + i * 0.5);
             clip->setLightContent (project.lightEffects.getEffect (i % project.lightEffects.getNumEffects()));
-            project.launchpad.getCell ({ 0, 1 + i % 8, 1 + i / 8 % 8 })->addClip (clip);
+            project.launchpad.getCell ({ i / 64 % 3, 1 + i % 8, 1 + i / 8 % 8 })->addClip (clip);
         }
+
+        project.tracks.addTrack();
 
         const std::vector<PlacedAudio> placed { { media.id, "Song", 4096, 192000 } };
         auto tree = buildProjectTree (project);

@@ -246,6 +246,34 @@ TEST_F (ProjectTreeFixture, ReadingFallsBackAndNormalises)
     EXPECT_EQ (project.clipIds.getNextId(), 14);
 }
 
+// Indexes in the order of first appearance, through growth past what was reserved; a clip met
+// again keeps its index, and one never added has none.
+TEST (SoundClipIndexMapTest, IndexesInOrderOfFirstAppearance)
+{
+    std::vector<std::unique_ptr<SoundClip>> clips;
+
+    for (int i = 0; i < 3000; ++i)
+        clips.push_back (std::make_unique<SoundClip>());
+
+    SoundClipIndexMap indexes;
+    indexes.reserve (10);
+
+    for (size_t i = 0; i < clips.size(); ++i)
+    {
+        ASSERT_EQ (indexes.add (clips[i].get()), (int) i);
+        ASSERT_EQ (indexes.add (clips[i / 2].get()), (int) (i / 2));
+    }
+
+    EXPECT_EQ (indexes.size(), clips.size());
+
+    for (size_t i = 0; i < clips.size(); ++i)
+        ASSERT_EQ (indexes.indexOf (clips[i].get()), (int) i);
+
+    const SoundClip stranger;
+    EXPECT_EQ (indexes.indexOf (&stranger), -1);
+    EXPECT_EQ (SoundClipIndexMap().indexOf (&stranger), -1);
+}
+
 TEST_F (ProjectTreeFixture, ClipPoolNamesAndPlacedRanges)
 {
     auto sound = std::make_unique<SoundClip>();
@@ -261,7 +289,8 @@ TEST_F (ProjectTreeFixture, ClipPoolNamesAndPlacedRanges)
     SoundClipIndexMap indexes;
     auto pool = writeClipPool ({ sound.get(), nullptr, embedded.get(), sound.get() }, indexes);
     ASSERT_EQ (pool.getNumChildren(), 2);
-    EXPECT_EQ (indexes.at (embedded.get()), 1);
+    EXPECT_EQ (indexes.indexOf (embedded.get()), 1);
+    EXPECT_EQ (indexes.indexOf (nullptr), -1);
 
     auto first = pool.getChild (0);
     EXPECT_EQ (first[ModelIds::audioName].toString(), "intro.take2");
