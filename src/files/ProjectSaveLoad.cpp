@@ -366,7 +366,13 @@ private:
 // short text gains; on a busy machine the joining thread makes what no helper has begun.
 constexpr size_t clipsPerSection = 512;
 constexpr int effectsPerSection = 6;
-constexpr int sectionHelpers = 3;
+constexpr int maxSectionHelpers = 5;
+
+// Beside them run the joining thread, the hasher and the writer.
+int sectionHelpers()
+{
+    return juce::jlimit (1, maxSectionHelpers, (int) std::thread::hardware_concurrency() - 3);
+}
 
 // The text of everything below the project element's own values, as writeProject writes it, in
 // sections. The sections only read the model: the light effects are baked here first, so that
@@ -491,7 +497,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
         pageParts.push_back (std::move (part));
     }
 
-    maker.start (sectionHelpers);
+    maker.start (sectionHelpers());
 
     const auto joinAll = [&maker] (const std::vector<size_t>& indexes)
     {
