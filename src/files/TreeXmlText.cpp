@@ -250,10 +250,23 @@ namespace
             // formatter, and most of a project's numbers are of this kind.
             char* end = nullptr;
 
-            if (fixedDigits (value, decimals, digits, end))
-                result = { end, std::errc() };
-            else
+            if (! fixedDigits (value, decimals, digits, end))
+            {
                 result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
+
+                if (result.ec != std::errc())
+                    return false;
+
+                end = result.ptr;
+            }
+
+            // appendReducedFloat of a fixed form, which has a point and no exponent: the trailing
+            // zeros go, keeping one digit after the point.
+            while (end[-1] == '0' && end[-2] != '.')
+                --end;
+
+            out.append (digits, (size_t) (end - digits));
+            return true;
         }
 
         if (result.ec != std::errc())
