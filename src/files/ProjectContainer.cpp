@@ -55,7 +55,7 @@ namespace
     constexpr int headerFieldsSize = 96;
     constexpr int textWritePiece = 1 << 20;
     constexpr size_t hashAsideLength = 256 * 1024;
-    constexpr size_t hashSomeLength = 64 * 1024;
+    constexpr size_t hashSomeLength = 16 * 1024;
     constexpr size_t spareWritePiece = 256 * 1024;
     constexpr size_t prefaultLength = 16 << 20;
 
