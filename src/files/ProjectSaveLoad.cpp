@@ -405,8 +405,9 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
     for (int from = 0; from < effects.effects.size(); from += effectsPerSection)
         effectSections.push_back (maker.add (2, [&effects, from] (NodeSink& s) { writeLightEffects (s, effects, from, from + effectsPerSection); }));
 
-    // Short tracks (and pages) go a few to a section; a long one's children are cut into
-    // sections of their own, inside its element, so that no one section holds up the rest.
+    // Short tracks go a few to a section and a page with few bindings one; a long track's clips
+    // and a full page's buttons are cut into sections of their own, inside its element, so that
+    // no one section holds up the rest.
     struct Part
     {
         std::function<void (NodeSink&)> begin; // of the long element; none: whole elements
