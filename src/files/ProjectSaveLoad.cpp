@@ -408,14 +408,14 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
     // Short tracks go a few to a section and a page with few bindings one; a long track's clips
     // and a full page's buttons are cut into sections of their own, inside its element, so that
     // no one section holds up the rest.
-    struct Part
+    struct SplitElement
     {
         std::function<void (NodeSink&)> begin; // of the long element; none: whole elements
         std::vector<size_t> sections;
     };
 
     const auto& tracks = project.tracks.tracks;
-    std::vector<Part> trackParts;
+    std::vector<SplitElement> trackParts;
 
     for (int from = 0; from < tracks.size();)
     {
@@ -424,7 +424,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
 
         if (numClips > clipsPerSection)
         {
-            Part part { [track] (NodeSink& s) { beginTrack (s, *track); }, {} };
+            SplitElement part { [track] (NodeSink& s) { beginTrack (s, *track); }, {} };
 
             for (size_t first = 0; first < numClips; first += clipsPerSection)
                 part.sections.push_back (maker.add (3, [&poolIndexes, track, first] (NodeSink& s)
@@ -464,7 +464,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
         return c != nullptr ? c->clipIds.size() : (size_t) 0;
     };
 
-    std::vector<Part> pageParts;
+    std::vector<SplitElement> pageParts;
 
     for (int page = 0; page < pages.getNumPages(); ++page)
     {
@@ -479,7 +479,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
             continue;
         }
 
-        Part part { [page] (NodeSink& s) { beginLaunchpadPage (s, page); }, {} };
+        SplitElement part { [page] (NodeSink& s) { beginLaunchpadPage (s, page); }, {} };
 
         for (int from = 0; from < 64;)
         {
@@ -514,7 +514,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
 
     writeLightEffectCollection (sink, effects, 0, [&] (NodeSink&) { joinAll (effectSections); });
 
-    const auto joinParts = [&] (const std::vector<Part>& parts)
+    const auto joinParts = [&] (const std::vector<SplitElement>& parts)
     {
         for (const auto& part : parts)
         {
