@@ -163,11 +163,17 @@ void SoundClipIndexMap::reserve (size_t wanted)
         grow (capacity);
 }
 
-size_t SoundClipIndexMap::firstSlot (const SoundClip* clip) const noexcept
+// Where the clip is, or the empty entry where it would go.
+size_t SoundClipIndexMap::slotFor (const SoundClip* clip) const noexcept
 {
     // Fibonacci hashing: the high bits of the product mix every bit of the address.
-    const auto mixed = (juce::uint64) reinterpret_cast<std::uintptr_t> (clip) * 0x9e3779b97f4a7c15ULL;
-    return (size_t) (mixed >> 32) & (entries.size() - 1);
+    const auto mask = entries.size() - 1;
+    auto slot = (size_t) (((juce::uint64) reinterpret_cast<std::uintptr_t> (clip) * 0x9e3779b97f4a7c15ULL) >> 32) & mask;
+
+    while (entries[slot].clip != nullptr && entries[slot].clip != clip)
+        slot = (slot + 1) & mask;
+
+    return slot;
 }
 
 void SoundClipIndexMap::grow (size_t capacity)
@@ -176,17 +182,8 @@ void SoundClipIndexMap::grow (size_t capacity)
     entries.assign (capacity, Entry {});
 
     for (const auto& entry : old)
-    {
-        if (entry.clip == nullptr)
-            continue;
-
-        auto slot = firstSlot (entry.clip);
-
-        while (entries[slot].clip != nullptr)
-            slot = (slot + 1) & (capacity - 1);
-
-        entries[slot] = entry;
-    }
+        if (entry.clip != nullptr)
+            entries[slotFor (entry.clip)] = entry;
 }
 
 int SoundClipIndexMap::add (const SoundClip* clip)
@@ -196,14 +193,12 @@ int SoundClipIndexMap::add (const SoundClip* clip)
     if ((count + 1) * 2 > entries.size())
         grow (juce::jmax ((size_t) 16, entries.size() * 2));
 
-    auto slot = firstSlot (clip);
+    auto& entry = entries[slotFor (clip)];
 
-    for (; entries[slot].clip != nullptr; slot = (slot + 1) & (entries.size() - 1))
-        if (entries[slot].clip == clip)
-            return entries[slot].index;
+    if (entry.clip == nullptr)
+        entry = { clip, (int) count++ };
 
-    entries[slot] = { clip, (int) count++ };
-    return entries[slot].index;
+    return entry.index;
 }
 
 int SoundClipIndexMap::indexOf (const SoundClip* clip) const noexcept
@@ -211,11 +206,7 @@ int SoundClipIndexMap::indexOf (const SoundClip* clip) const noexcept
     if (entries.empty() || clip == nullptr)
         return -1;
 
-    for (auto slot = firstSlot (clip); entries[slot].clip != nullptr; slot = (slot + 1) & (entries.size() - 1))
-        if (entries[slot].clip == clip)
-            return entries[slot].index;
-
-    return -1;
+    return entries[slotFor (clip)].index; // an empty entry holds -1
 }
 
 SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)

@@ -54,7 +54,7 @@ private:
     std::vector<Entry> entries; // empty, or a power of two of them, at most half in use
     size_t count = 0;
 
-    size_t firstSlot (const SoundClip* clip) const noexcept;
+    size_t slotFor (const SoundClip* clip) const noexcept;
     void grow (size_t capacity);
 };
 
