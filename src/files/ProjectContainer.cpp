@@ -929,7 +929,7 @@ void ProjectContainer::HashedText::add (const char* piece, size_t length)
         if (followed)
         {
             std::unique_lock<std::mutex> guard (lock);
-            changed.wait (guard, [this] { return threadsCaughtUp(); });
+            caughtUp.wait (guard, [this] { return threadsCaughtUp(); });
         }
 
         bytes.reserve (juce::jmax (bytes.capacity() * 2, bytes.size() + length));
@@ -939,13 +939,22 @@ void ProjectContainer::HashedText::add (const char* piece, size_t length)
 
     if (followed)
     {
+        bool moreToWrite;
+
         {
             const std::lock_guard<std::mutex> guard (lock);
+            const auto writableBefore = writable();
             base = bytes.data();
             published = bytes.size();
+            moreToWrite = writable() != writableBefore;
         }
 
-        changed.notify_all();
+        // Waking a thread costs this one a system call: the writer only once a whole piece
+        // is there.
+        hasherWake.notify_one();
+
+        if (moreToWrite)
+            writerWake.notify_one();
     }
 }
 
@@ -955,7 +964,7 @@ void ProjectContainer::HashedText::hashPieces()
 
     for (;;)
     {
-        changed.wait (guard, [this] { return ! hashing && (hashed < published || done); });
+        hasherWake.wait (guard, [this] { return ! hashing && (hashed < published || done); });
 
         if (hashed == published)
             return; // done
@@ -977,7 +986,8 @@ void ProjectContainer::HashedText::hashNext (std::unique_lock<std::mutex>& guard
     state = after;
     hashed += count;
     hashing = false;
-    changed.notify_all();
+    hasherWake.notify_one(); // waiting for its turn after hashSome
+    caughtUp.notify_all();
 }
 
 bool ProjectContainer::HashedText::hashSome()
@@ -1009,7 +1019,7 @@ void ProjectContainer::HashedText::writePieces()
 
             while (ok)
             {
-                changed.wait (guard, [this] { return abandoned || written < writable() || (done && written == published); });
+                writerWake.wait (guard, [this] { return abandoned || written < writable() || (done && written == published); });
 
                 if (abandoned || written == published)
                 {
@@ -1022,22 +1032,26 @@ void ProjectContainer::HashedText::writePieces()
                 guard.unlock();
 
                 for (size_t at = 0; ok && at < count; at += spareWritePiece)
-                {
                     ok = job.region.write (from + at, juce::jmin (spareWritePiece, count - at));
-
-                    if (ok)
-                        job.region.startWriteBack();
-                }
 
                 guard.lock();
                 written += count;
-                changed.notify_all();
+                caughtUp.notify_all();
+
+                // Caught up with the text: the device may start on what is written while the
+                // rest is made. Asking it costs the writer time, so not when it has more to do.
+                if (ok && ! done && written == writable())
+                {
+                    guard.unlock();
+                    job.region.startWriteBack();
+                    guard.lock();
+                }
             }
 
             writerStopped = true;
         }
 
-        changed.notify_all();
+        caughtUp.notify_all();
 
         // The text's sync needs no hash: it runs while the hash is finished.
         if (ended)
@@ -1052,7 +1066,7 @@ void ProjectContainer::HashedText::writePieces()
             writerStopped = true;
         }
 
-        changed.notify_all();
+        caughtUp.notify_all();
     }
 }
 
@@ -1067,7 +1081,8 @@ void ProjectContainer::HashedText::stopWriting (bool abandon)
         abandoned = abandoned || abandon;
     }
 
-    changed.notify_all();
+    writerWake.notify_one();
+    hasherWake.notify_one();
     writer.join();
 }
 
@@ -1080,7 +1095,8 @@ juce::int64 ProjectContainer::HashedText::finish()
             done = true;
         }
 
-        changed.notify_all();
+        hasherWake.notify_one();
+        writerWake.notify_one();
         hasher.join();
     }
 

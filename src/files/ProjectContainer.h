@@ -79,7 +79,7 @@ public:
 
         std::string bytes;
         std::mutex lock;
-        std::condition_variable changed;
+        std::condition_variable hasherWake, writerWake, caughtUp; // each wakes whom it names
         const char* base = nullptr; // of the bytes, as last handed to the hasher and the writer
         size_t published = 0, hashed = 0, written = 0;
         juce::uint64 state = 0;

@@ -350,6 +350,56 @@ TEST (HashedText, GivesTheHashOfTheWholeText)
     }
 }
 
+// A text written into the file while it is made, handed over in uneven pieces (shorter and
+// longer than the writer's pieces, ending inside one or on a boundary) with the maker hashing
+// between them, lands in the file whole and current, with its hash: each text after another.
+class HashedTextWrittenAlong : public test::TempFolderTest {};
+
+TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
+{
+    constexpr size_t writerPiece = 256 * 1024;
+    const auto file = tempFolder.getChildFile ("Song.corvproj");
+    const auto oldText = juce::String::repeatedString ("old text ", 250000); // room for 4.5 MB
+    ASSERT_TRUE (ProjectContainer::write (file, {}, [&oldText] (const std::vector<PlacedAudio>&) { return oldText; }));
+
+    const auto currentText = [&file]
+    {
+        const auto header = ProjectContainer::readHeader (file);
+        const auto current = ProjectContainer::chooseSlot (file, header);
+        juce::FileInputStream in (file);
+        const auto bytes = current < 0 ? juce::MemoryBlock() : ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    };
+
+    juce::Random random (5);
+    ProjectContainer::HashedText staged;
+
+    for (const auto length : { (size_t) 1000, 3 * writerPiece, 3 * writerPiece + 7, (size_t) 900000, 4 * writerPiece - 1 })
+    {
+        SCOPED_TRACE ((juce::int64) length);
+        std::string text (length, '\0');
+
+        for (auto& byte : text)
+            byte = (char) ('a' + random.nextInt (26));
+
+        staged.start (length);
+        staged.writeAlongInPlace (file, {});
+
+        for (size_t done = 0; done < text.size();)
+        {
+            const auto piece = std::min (text.size() - done, (size_t) random.nextInt (300000));
+            staged.add (text.data() + done, piece);
+            done += piece;
+
+            for (int i = random.nextInt (3); --i >= 0;)
+                staged.hashSome();
+        }
+
+        ASSERT_TRUE (ProjectContainer::saveTextInPlace (file, {}, staged));
+        EXPECT_TRUE (currentText() == text);
+    }
+}
+
 TEST (FastUuidText, GivesTheFrameworksIdForEveryText)
 {
     const juce::Uuid sample;

@@ -226,12 +226,13 @@ std::vector<MediaRef> MediaCache::getMediaRefs() const
 
     for (const auto& clip : pool)
     {
-        if (clip == nullptr || ! decodedAsAudio (*clip))
+        if (clip == nullptr)
             continue;
 
+        // Most clips share their audio with one already listed: the cheap test first.
         const auto sameId = [&clip] (const MediaRef& kept) { return kept.id == clip->media.id; };
 
-        if (std::none_of (refs.begin(), refs.end(), sameId))
+        if (std::none_of (refs.begin(), refs.end(), sameId) && decodedAsAudio (*clip))
             refs.push_back (clip->media);
     }
 
