@@ -224,55 +224,53 @@ namespace
 
         char digits[400];
         const auto absValue = std::abs (value);
-        std::to_chars_result result;
 
         if (absValue >= 1.0e6 || absValue <= 1.0e-5)
         {
-            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::scientific, 15);
+            const auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::scientific, 15);
+
+            if (result.ec != std::errc())
+                return false;
+
+            appendReducedFloat (out, digits, result.ptr);
+            return true;
         }
-        else if ((double) (int) value == value)
+
+        if ((double) (int) value == value)
         {
-            result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, 1);
+            const auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, 1);
 
             if (result.ec == std::errc())
                 out.append (digits, (size_t) (result.ptr - digits));
 
             return result.ec == std::errc();
         }
-        else
+
+        const int decimals = absValue < 1.0 ? (absValue >= 1.0e-1 ? 16 : absValue >= 1.0e-2 ? 17
+                                               : absValue >= 1.0e-3 ? 18 : absValue >= 1.0e-4 ? 19 : 20)
+                           : absValue < 1.0e1 ? 15 : absValue < 1.0e2 ? 14 : absValue < 1.0e3 ? 13
+                           : absValue < 1.0e4 ? 12 : absValue < 1.0e5 ? 11 : 10;
+
+        // Worked out from the exact value, the digits take half the time of the general
+        // formatter, and most of a project's numbers are of this kind.
+        char* end = nullptr;
+
+        if (! fixedDigits (value, decimals, digits, end))
         {
-            const int decimals = absValue < 1.0 ? (absValue >= 1.0e-1 ? 16 : absValue >= 1.0e-2 ? 17
-                                                   : absValue >= 1.0e-3 ? 18 : absValue >= 1.0e-4 ? 19 : 20)
-                               : absValue < 1.0e1 ? 15 : absValue < 1.0e2 ? 14 : absValue < 1.0e3 ? 13
-                               : absValue < 1.0e4 ? 12 : absValue < 1.0e5 ? 11 : 10;
+            const auto result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
 
-            // Worked out from the exact value, the digits take half the time of the general
-            // formatter, and most of a project's numbers are of this kind.
-            char* end = nullptr;
+            if (result.ec != std::errc())
+                return false;
 
-            if (! fixedDigits (value, decimals, digits, end))
-            {
-                result = std::to_chars (digits, digits + sizeof (digits), value, std::chars_format::fixed, decimals);
-
-                if (result.ec != std::errc())
-                    return false;
-
-                end = result.ptr;
-            }
-
-            // appendReducedFloat of a fixed form, which has a point and no exponent: the trailing
-            // zeros go, keeping one digit after the point.
-            while (end[-1] == '0' && end[-2] != '.')
-                --end;
-
-            out.append (digits, (size_t) (end - digits));
-            return true;
+            end = result.ptr;
         }
 
-        if (result.ec != std::errc())
-            return false;
+        // appendReducedFloat of a fixed form, which has a point and no exponent: the trailing
+        // zeros go, keeping one digit after the point.
+        while (end[-1] == '0' && end[-2] != '.')
+            --end;
 
-        appendReducedFloat (out, digits, result.ptr);
+        out.append (digits, (size_t) (end - digits));
         return true;
     }
 
