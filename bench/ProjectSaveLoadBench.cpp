@@ -207,7 +207,9 @@ namespace
 
     // The save and the same-bytes write taking turns, each timed on its own, so that a machine
     // whose load comes and goes (a build, a test run) weighs on both alike. The time reported is
-    // the save's; `ratio` is the median save over the median same-bytes write.
+    // the save's; `ratio` is the median save over the median same-bytes write, and `extraMs`
+    // the median of what each save took beyond the write beside it (steadier where the disk's
+    // syncs vary from run to run).
     void inPlaceSave_sideBySide (benchmark::State& state)
     {
         auto& f = fixture ((int) state.range (0));
@@ -250,7 +252,12 @@ namespace
             return v.empty() ? 0.0 : v[v.size() / 2];
         };
 
+        std::vector<double> extra;
+        for (size_t i = 0; i < saves.size(); ++i)
+            extra.push_back (saves[i] - writes[i]);
+
         state.counters["sameBytesMs"] = median (writes);
+        state.counters["extraMs"] = median (extra);
         state.counters["ratio"] = median (saves) / juce::jmax (1.0e-9, median (writes));
     }
 

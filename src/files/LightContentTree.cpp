@@ -59,12 +59,7 @@ namespace
                 lastText = uuidToText (lastSlot);
             }
 
-            sink.begin (ModelIds::LightPixel);
-            sink.set (ModelIds::x, (int) pixel.x);
-            sink.set (ModelIds::y, (int) pixel.y);
-            sink.setText (ModelIds::slotId, lastText);
-            sink.set (ModelIds::onBorder, pixel.onBorder);
-            sink.end();
+            sink.lightPixel ((int) pixel.x, (int) pixel.y, lastText, pixel.onBorder);
         }
     }
 

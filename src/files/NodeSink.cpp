@@ -1,6 +1,7 @@
 #include "files/NodeSink.h"
 
 #include "files/LightContentValues.h"
+#include "model/ModelIds.h"
 
 namespace corvane
 {
@@ -13,6 +14,16 @@ void NodeSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
 void NodeSink::setText (const juce::Identifier& name, const juce::String& text)
 {
     set (name, text);
+}
+
+void NodeSink::lightPixel (int x, int y, const juce::String& slotText, bool onBorder)
+{
+    begin (ModelIds::LightPixel);
+    set (ModelIds::x, x);
+    set (ModelIds::y, y);
+    setText (ModelIds::slotId, slotText);
+    set (ModelIds::onBorder, onBorder);
+    end();
 }
 
 } // namespace corvane

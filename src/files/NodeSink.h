@@ -25,6 +25,10 @@ public:
     /** A text value, as set would take it. A text sink writes it without copying the string:
         a copy counts a reference on a string that other threads' sections may share. */
     virtual void setText (const juce::Identifier& name, const juce::String& text);
+
+    /** A light pixel element, as begin, set of each value and end make it: pixels are most of
+        an effect's text. `slotText` is the slot's id as text, shared by neighbouring pixels. */
+    virtual void lightPixel (int x, int y, const juce::String& slotText, bool onBorder);
 };
 
 /** Builds the value tree. A child joins its parent before it is filled: a node that gets a parent

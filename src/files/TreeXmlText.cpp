@@ -1,6 +1,7 @@
 #include "files/TreeXmlText.h"
 
 #include "files/LightContentValues.h"
+#include "model/ModelIds.h"
 
 #include <algorithm>
 #include <charconv>
@@ -560,6 +561,78 @@ void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
     const auto start = beginAttribute ("", name);
     out.append (text, uuidTextLength);
     endAttribute (start);
+}
+
+void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool onBorder)
+{
+    // The usual pixel (a pad's digits, an id that needs no escaping) is written in one go, its
+    // attributes on one line. Any other goes the long way.
+    struct Parts
+    {
+        std::string head, y, slot, border;
+        bool oneLine;
+
+        Parts()
+        {
+            const auto attribute = [] (const char* before, const juce::Identifier& name)
+            {
+                std::string text (before);
+                text += name.getCharPointer().getAddress();
+                text += "=\"";
+                return text;
+            };
+
+            head = "<";
+            head += ModelIds::LightPixel.getCharPointer().getAddress();
+            head += attribute (" ", ModelIds::x);
+            y = attribute ("\" ", ModelIds::y);
+            slot = attribute ("\" ", ModelIds::slotId);
+            border = attribute ("\" ", ModelIds::onBorder);
+
+            // The line's length when onBorder comes: x, y and the id with their quotes.
+            const auto before = head.size() - head.find (' ') + 1 + y.size() + 1 + slot.size() + uuidTextLength + 1;
+            oneLine = (int) before <= lineWrapLength;
+        }
+    };
+
+    static const Parts parts;
+    const auto* slot = slotText.toRawUTF8();
+    bool usual = parts.oneLine && ! open.empty() && x >= 0 && x <= 9 && y >= 0 && y <= 9;
+
+    // An id's length of plain bytes, then its end (the scan stops at an earlier end: it is not plain).
+    for (size_t i = 0; usual && i < uuidTextLength; ++i)
+        usual = plainBytes.plain[(unsigned char) slot[i]];
+
+    usual = usual && slot[uuidTextLength] == 0;
+
+    if (! usual)
+    {
+        NodeSink::lightPixel (x, y, slotText, onBorder);
+        return;
+    }
+
+    auto& parent = open.back();
+
+    if (! parent.hasChildren)
+    {
+        out += '>';
+        parent.hasChildren = true;
+    }
+
+    out += newLine;
+    out.append (open.size() * 2, ' ');
+    out += parts.head;
+    out += (char) ('0' + x);
+    out += parts.y;
+    out += (char) ('0' + y);
+    out += parts.slot;
+    out.append (slot, uuidTextLength);
+    out += parts.border;
+    out += onBorder ? '1' : '0';
+    out += "\"/>";
+
+    if (onPiece != nullptr && out.size() >= pieceSize)
+        onPiece (out);
 }
 
 void XmlTextSink::end()

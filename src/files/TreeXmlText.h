@@ -46,6 +46,7 @@ public:
     void end() override;
     void setUuid (const juce::Identifier& name, const juce::Uuid& id) override;
     void setText (const juce::Identifier& name, const juce::String& text) override;
+    void lightPixel (int x, int y, const juce::String& slotText, bool onBorder) override;
 
 private:
     struct Element

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <tuple>
 
 namespace corvane
 {
@@ -444,7 +445,8 @@ TEST_F (WholeProjectTest, InPlaceSavesHoldTheirEditsWhateverTheTextLength)
 
 // The save streams the project text straight from the model. It must stay the framework's text
 // of the project tree, with odd characters in every kind of name, extreme numbers, long lines
-// that wrap, and elements whose properties are set after their first child in the tree.
+// that wrap, pixels that are not a pad's (the usual ones are written in one go), and elements
+// whose properties are set after their first child in the tree.
 TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
 {
     ProjectContext project;
@@ -469,6 +471,15 @@ TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
     project.lightEffects.getEffect (0)->name = odd;
     project.lightEffects.getEffect (0)->frames[0]->name = odd;
     project.lightEffects.getEffect (0)->tracks.tracks[0]->name = odd;
+
+    // Digits past one place and below zero make the pixel's line longer: it wraps.
+    auto pixels = project.lightEffects.getEffect (0)->frames[0]->pixels;
+    const auto slot = pixels.isEmpty() ? juce::Uuid() : pixels[0].slotId;
+    for (const auto& [x, y, onBorder] : { std::tuple (10, 4, false), std::tuple (-1, 9, true), std::tuple (0, -2147483647 - 1, false),
+                                          std::tuple (9, 0, true), std::tuple (123456, 7, false) })
+        pixels.add ({ x, y, slot, onBorder });
+    pixels.add ({ 3, 3, juce::Uuid::null(), false });
+    project.lightEffects.getEffect (0)->frames[0]->setPixels (pixels);
 
     // Trigger settings follow the bindings in the tree; bindings and slots with a song colour
     // after a colour effect child.
