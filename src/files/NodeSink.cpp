@@ -16,6 +16,21 @@ void NodeSink::setText (const juce::Identifier& name, const juce::String& text)
     set (name, text);
 }
 
+void NodeSink::setNumber (const juce::Identifier& name, int value)
+{
+    set (name, value);
+}
+
+void NodeSink::setNumber (const juce::Identifier& name, juce::int64 value)
+{
+    set (name, value);
+}
+
+void NodeSink::setNumber (const juce::Identifier& name, double value)
+{
+    set (name, value);
+}
+
 void NodeSink::lightPixel (int x, int y, const juce::String& slotText, bool onBorder)
 {
     begin (ModelIds::LightPixel);

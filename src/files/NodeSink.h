@@ -26,6 +26,12 @@ public:
         a copy counts a reference on a string that other threads' sections may share. */
     virtual void setText (const juce::Identifier& name, const juce::String& text);
 
+    /** A number, as set would take it (a var of the same type): a text sink writes it without
+        a var, and clips and their pool entries are mostly numbers. */
+    virtual void setNumber (const juce::Identifier& name, int value);
+    virtual void setNumber (const juce::Identifier& name, juce::int64 value);
+    virtual void setNumber (const juce::Identifier& name, double value);
+
     /** A light pixel element, as begin, set of each value and end make it: pixels are most of
         an effect's text. `slotText` is the slot's id as text, shared by neighbouring pixels. */
     virtual void lightPixel (int x, int y, const juce::String& slotText, bool onBorder);

@@ -67,11 +67,11 @@ juce::String resolveAudioPath (const juce::String& path, const juce::File& proje
 void writeClip (NodeSink& sink, Clip& clip, int poolIndex)
 {
     sink.begin (ModelIds::Clip);
-    sink.set (ModelIds::clipId, clip.id);
-    sink.set (ModelIds::soundClipIndex, poolIndex);
-    sink.set (ModelIds::startPosition, clip.start);
-    sink.set (ModelIds::clipVolume, clip.getVolume());
-    sink.set (ModelIds::clipPitch, clip.getPitch());
+    sink.setNumber (ModelIds::clipId, clip.id);
+    sink.setNumber (ModelIds::soundClipIndex, poolIndex);
+    sink.setNumber (ModelIds::startPosition, clip.start);
+    sink.setNumber (ModelIds::clipVolume, clip.getVolume());
+    sink.setNumber (ModelIds::clipPitch, clip.getPitch());
 
     const auto effectId = clip.getLightEffectId();
     const bool hasLight = ! effectId.isNull();
@@ -256,14 +256,14 @@ void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundC
 
         const auto& media = sound->media;
         sink.begin (ModelIds::SoundClip);
-        sink.set (ModelIds::poolIndex, index);
+        sink.setNumber (ModelIds::poolIndex, index);
         sink.setUuid (ModelIds::audioId, media.id);
         if (media.name.isNotEmpty())
             sink.setText (ModelIds::audioName, media.name);
         else
             sink.setText (ModelIds::audioName, MediaCache::nameFromPath (media.externalPath));
-        sink.set (ModelIds::trimStart, sound->start);
-        sink.set (ModelIds::trimEnd, sound->end);
+        sink.setNumber (ModelIds::trimStart, sound->start);
+        sink.setNumber (ModelIds::trimEnd, sound->end);
 
         // Audio that still exists outside is embedded by the writer; only a missing file keeps
         // its path, so that it can be found again.
@@ -566,7 +566,7 @@ void writeLaunchpadButtons (NodeSink& sink, const PadBindingPages& pages, int pa
         for (auto* clip : clips)
         {
             sink.begin (ModelIds::LaunchpadClipRef);
-            sink.set (ModelIds::clipId, clip->id);
+            sink.setNumber (ModelIds::clipId, clip->id);
             sink.end();
         }
 

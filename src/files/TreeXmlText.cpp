@@ -563,6 +563,30 @@ void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
     endAttribute (start);
 }
 
+void XmlTextSink::setNumber (const juce::Identifier& name, int value)
+{
+    const auto start = beginAttribute ("", name);
+    appendNumber (out, value);
+    endAttribute (start);
+}
+
+void XmlTextSink::setNumber (const juce::Identifier& name, juce::int64 value)
+{
+    const auto start = beginAttribute ("", name);
+    appendNumber (out, value);
+    endAttribute (start);
+}
+
+void XmlTextSink::setNumber (const juce::Identifier& name, double value)
+{
+    const auto start = beginAttribute ("", name);
+
+    if (! appendDouble (out, value))
+        appendEscaped (out, juce::var (value).toString().toRawUTF8()); // as set writes what is not finite
+
+    endAttribute (start);
+}
+
 void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool onBorder)
 {
     // The usual pixel (a pad's digits, an id that needs no escaping) is written in one go, its

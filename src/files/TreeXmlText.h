@@ -46,6 +46,9 @@ public:
     void end() override;
     void setUuid (const juce::Identifier& name, const juce::Uuid& id) override;
     void setText (const juce::Identifier& name, const juce::String& text) override;
+    void setNumber (const juce::Identifier& name, int value) override;
+    void setNumber (const juce::Identifier& name, juce::int64 value) override;
+    void setNumber (const juce::Identifier& name, double value) override;
     void lightPixel (int x, int y, const juce::String& slotText, bool onBorder) override;
 
 private:

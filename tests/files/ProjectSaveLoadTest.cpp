@@ -445,8 +445,8 @@ TEST_F (WholeProjectTest, InPlaceSavesHoldTheirEditsWhateverTheTextLength)
 
 // The save streams the project text straight from the model. It must stay the framework's text
 // of the project tree, with odd characters in every kind of name, extreme numbers, long lines
-// that wrap, pixels that are not a pad's (the usual ones are written in one go), and elements
-// whose properties are set after their first child in the tree.
+// that wrap, pixels that are not a pad's (the usual ones are written in one go), numbers that
+// are not finite, and elements whose properties are set after their first child in the tree.
 TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
 {
     ProjectContext project;
@@ -484,6 +484,12 @@ TEST_F (WholeProjectTest, StreamedTextIsTheTextOfTheProjectTree)
     // Trigger settings follow the bindings in the tree; bindings and slots with a song colour
     // after a colour effect child.
     auto* clip = track->clips[0];
+
+    // A clip's and its sound's numbers are written without a var: the same text for any value.
+    clip->volume = std::numeric_limits<double>::quiet_NaN();
+    clip->pitch = std::numeric_limits<double>::infinity();
+    clip->getSoundClip()->start = -0.0;
+    clip->getSoundClip()->end = 1.0e300;
     auto parameters = clip->light.parameters;
     parameters.trimEnd = 0.5;
     parameters.brightness = 0.3f;
