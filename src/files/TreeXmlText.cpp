@@ -339,6 +339,13 @@ namespace
         }
     }
 
+    // A double as a var holding it is written: what is not finite as the var's own text.
+    void appendDoubleValue (std::string& out, double value)
+    {
+        if (! appendDouble (out, value))
+            appendEscaped (out, juce::var (value).toString().toRawUTF8());
+    }
+
     void appendValue (std::string& out, const juce::var& value)
     {
         if (value.isString())
@@ -358,7 +365,11 @@ namespace
         {
             appendNumber (out, (juce::int64) value);
         }
-        else if (! (value.isDouble() && appendDouble (out, (double) value)))
+        else if (value.isDouble())
+        {
+            appendDoubleValue (out, (double) value);
+        }
+        else
         {
             appendEscaped (out, value.toString().toRawUTF8());
         }
@@ -580,10 +591,7 @@ void XmlTextSink::setNumber (const juce::Identifier& name, juce::int64 value)
 void XmlTextSink::setNumber (const juce::Identifier& name, double value)
 {
     const auto start = beginAttribute ("", name);
-
-    if (! appendDouble (out, value))
-        appendEscaped (out, juce::var (value).toString().toRawUTF8()); // as set writes what is not finite
-
+    appendDoubleValue (out, value);
     endAttribute (start);
 }
 

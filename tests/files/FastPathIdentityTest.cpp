@@ -44,6 +44,22 @@ juce::String rawUtf8 (const char* bytes)
     return juce::String (juce::CharPointer_UTF8 (bytes));
 }
 
+// Hands the text over in random pieces shorter than `longestPiece`, the maker hashing a few
+// times (fewer than `mostHashes`) between them, as a save does while it waits.
+void addInRandomPieces (ProjectContainer::HashedText& staged, const std::string& text, juce::Random& random,
+                        int longestPiece, int mostHashes)
+{
+    for (size_t done = 0; done < text.size();)
+    {
+        const auto piece = std::min (text.size() - done, (size_t) random.nextInt (longestPiece));
+        staged.add (text.data() + done, piece);
+        done += piece;
+
+        for (int i = random.nextInt (mostHashes); --i >= 0;)
+            staged.hashSome();
+    }
+}
+
 TEST (TreeXmlText, EdgeCasesMatchTheFrameworkWriter)
 {
     juce::String everyAscii;
@@ -330,16 +346,7 @@ TEST (HashedText, GivesTheHashOfTheWholeText)
             byte = (char) random.nextInt (256);
 
         hashed.start (c.expected);
-
-        for (size_t done = 0; done < text.size();)
-        {
-            const auto piece = std::min (text.size() - done, (size_t) random.nextInt (200000));
-            hashed.add (text.data() + done, piece);
-            done += piece;
-
-            for (int i = random.nextInt (4); --i >= 0;)
-                hashed.hashSome();
-        }
+        addInRandomPieces (hashed, text, random, 200000, 4);
 
         ASSERT_EQ (hashed.size(), text.size());
         EXPECT_EQ (std::memcmp (hashed.data(), text.data(), text.size()), 0);
@@ -384,16 +391,7 @@ TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
 
         staged.start (length);
         staged.writeAlongInPlace (file, {});
-
-        for (size_t done = 0; done < text.size();)
-        {
-            const auto piece = std::min (text.size() - done, (size_t) random.nextInt (300000));
-            staged.add (text.data() + done, piece);
-            done += piece;
-
-            for (int i = random.nextInt (3); --i >= 0;)
-                staged.hashSome();
-        }
+        addInRandomPieces (staged, text, random, 300000, 3);
 
         ASSERT_TRUE (ProjectContainer::saveTextInPlace (file, {}, staged));
         EXPECT_TRUE (currentText() == text);
