@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test through ctest: first the Release build,
 # then the AddressSanitizer + UndefinedBehaviorSanitizer build. Exits non-zero on any failure.
-#   ./test.sh          both builds
-#   ./test.sh --quick  the Release build only
+#   ./test.sh            both builds
+#   ./test.sh --quick    the Release build only
+#   ./test.sh --threads  only the tests whose code runs on several threads, in a ThreadSanitizer
+#                        build (not part of the two above: it is a build of its own and slow)
 source "$(dirname "$0")/tools/common.sh"
 
+mode="${1:-}"
 quick=0
-[ "${1:-}" = "--quick" ] && quick=1
+[ "$mode" = "--quick" ] && quick=1
 
 corvane_install_missing
 mkdir -p "$CORVANE_ROOT/build"
@@ -56,7 +59,7 @@ run_suite() {
     corvane_build "$dir" corvane_tests "$@"
     local log="$dir/ctest-output.log" status
     ctest --test-dir "$dir" --output-on-failure --no-tests=error --timeout 300 -j"${CORVANE_JOBS:-$(nproc)}" \
-        2>&1 | tee "$log"
+        ${CORVANE_TEST_REGEX:+-R "$CORVANE_TEST_REGEX"} 2>&1 | tee "$log"
     status=${PIPESTATUS[0]}
     [ "$status" -eq 0 ] && return 0
 
@@ -71,6 +74,17 @@ run_suite() {
 }
 
 status=0
+
+if [ "$mode" = "--threads" ]; then
+    # Saving and its helper threads, decoding, the players and their devices, MIDI and the
+    # message loop's timers. Reports in the framework's own code are listed in tools/tsan.supp.
+    export TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$CORVANE_ROOT/tools/tsan.supp"
+    CORVANE_TEST_REGEX='^(Container|HashedText|KeptThread|ProjectSaveLoad|WholeProject|SaveFault|NearlyFullDisk|HostileFile|AudioServices|SoundClipPlayer|TrackPlayback|LightEffectPlayer|OutputRecorder|PlayerRecording|Silent|BlockPacer|ClipTriggerRouter|SongLightFollower|PadToSound|AudioDecoding|BackgroundDecoding|MediaCache|IdleFrameworkThreads|JuceMidiBackend|InMemoryMidiBackend|LaunchpadDevice|FileScan|EveryModel)' \
+        run_suite "$CORVANE_ROOT/build/tsan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE_THREAD=ON \
+        -DCORVANE_BUILD_APP=OFF
+    exit $?
+fi
+
 run_suite "$CORVANE_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=ON || status=1
 
 if [ "$quick" -eq 0 ]; then
