@@ -8,8 +8,6 @@
 source "$(dirname "$0")/tools/common.sh"
 
 mode="${1:-}"
-quick=0
-[ "$mode" = "--quick" ] && quick=1
 
 corvane_install_missing
 mkdir -p "$CORVANE_ROOT/build"
@@ -87,7 +85,7 @@ fi
 
 run_suite "$CORVANE_ROOT/build/release" -DCMAKE_BUILD_TYPE=Release -DCORVANE_BUILD_TESTS=ON || status=1
 
-if [ "$quick" -eq 0 ]; then
+if [ "$mode" != "--quick" ]; then
     export ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allow_addr2line=1"
     export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
     run_suite "$CORVANE_ROOT/build/asan" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCORVANE_SANITIZE=ON \

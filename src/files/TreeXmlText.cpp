@@ -462,13 +462,7 @@ void XmlTextSink::appendElements (std::string& text)
     if (text.empty() || open.empty())
         return;
 
-    auto& parent = open.back();
-
-    if (! parent.hasChildren)
-    {
-        out += '>';
-        parent.hasChildren = true;
-    }
+    endStartTagOfParent();
 
     // Handed on as a piece of its own, without copying it into the text first.
     if (onPiece != nullptr)
@@ -491,14 +485,7 @@ void XmlTextSink::begin (const juce::Identifier& type)
     }
     else
     {
-        auto& parent = open.back();
-
-        if (! parent.hasChildren)
-        {
-            out += '>';
-            parent.hasChildren = true;
-        }
-
+        endStartTagOfParent();
         out += newLine;
     }
 
@@ -643,14 +630,7 @@ void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool o
         return;
     }
 
-    auto& parent = open.back();
-
-    if (! parent.hasChildren)
-    {
-        out += '>';
-        parent.hasChildren = true;
-    }
-
+    endStartTagOfParent();
     out += newLine;
     out.append (open.size() * 2, ' ');
     out += parts.head;
@@ -662,9 +642,7 @@ void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool o
     out += parts.border;
     out += onBorder ? '1' : '0';
     out += "\"/>";
-
-    if (onPiece != nullptr && out.size() >= pieceSize)
-        onPiece (out);
+    handOnFullPiece();
 }
 
 void XmlTextSink::end()
@@ -690,7 +668,23 @@ void XmlTextSink::end()
     if (open.empty())
         out += newLine;
 
-    // Between elements no offset into `out` is held, so its bytes can go.
+    handOnFullPiece();
+}
+
+void XmlTextSink::endStartTagOfParent()
+{
+    auto& parent = open.back();
+
+    if (! parent.hasChildren)
+    {
+        out += '>';
+        parent.hasChildren = true;
+    }
+}
+
+// Between elements no offset into `out` is held, so its bytes can go.
+void XmlTextSink::handOnFullPiece()
+{
     if (onPiece != nullptr && out.size() >= pieceSize)
         onPiece (out);
 }

@@ -69,6 +69,10 @@ private:
     // Wraps the line when it is long, then writes ` name="`; returns where the attribute began.
     size_t beginAttribute (const char* prefix, const juce::Identifier& name);
     void endAttribute (size_t start);
+    // The open element's start tag, ended when its first child comes.
+    void endStartTagOfParent();
+    // Hands `out` on once it holds a piece's bytes, between elements.
+    void handOnFullPiece();
 };
 
 /** The same text as juce::ValueTree::toXmlString(). */
