@@ -15,7 +15,38 @@ struct FrameworkRead
 {
     juce::ValueTree tree;
     juce::String error; // the parser's last complaint, even one it read on after
+    bool unbackedBinary = false; // not converted: see declaresUnbackedBinary
 };
+
+// A binary value whose size its characters cannot fill: the framework's conversion would make
+// room for the size first (and fail on a negative one); ours keeps such a value as text.
+bool declaresUnbackedBinary (const juce::XmlElement& element)
+{
+    for (int i = 0; i < element.getNumAttributes(); ++i)
+    {
+        const auto value = element.getAttributeValue (i);
+        const auto dot = value.indexOfChar ('.');
+
+        if (! element.getAttributeName (i).startsWith ("base64:") || dot < 0)
+            continue;
+
+        int64_t characters = 0;
+
+        for (auto c = value.getCharPointer() + dot + 1; ! c.isEmpty(); ++c)
+            characters += *c >= '+' && *c <= 'z' ? 1 : 0;
+
+        const auto declared = std::strtoll (value.substring (0, dot).toRawUTF8(), nullptr, 10);
+
+        if (declared < 0 || declared > (characters * 6 + 7) / 8)
+            return true;
+    }
+
+    for (auto* child : element.getChildIterator())
+        if (declaresUnbackedBinary (*child))
+            return true;
+
+    return false;
+}
 
 FrameworkRead frameworkRead (const juce::String& text)
 {
@@ -25,6 +56,10 @@ FrameworkRead frameworkRead (const juce::String& text)
 
     juce::XmlDocument document (text);
     const auto xml = document.getDocumentElement();
+
+    if (xml != nullptr && declaresUnbackedBinary (*xml))
+        return { {}, {}, true };
+
     return { xml != nullptr ? juce::ValueTree::fromXml (*xml) : juce::ValueTree(), document.getLastParseError() };
 }
 
@@ -116,7 +151,7 @@ TEST_F (ProjectXmlTest, TheTreeBuiltFromTheBytesIsTheFrameworksTree)
         { "a tag name that goes on with a sign", utf8 ("<p\xc3\x97 a=\"1\"/>") },
         { "a child tag of a sign", utf8 ("<p><\xc3\x97/></p>") },
         { "binary values", "<p base64:data=\"" + juce::MemoryBlock ("hello", 5).toBase64Encoding()
-                               + "\" base64:bad=\"***\" base64:=\"2.a\" plain=\"aGk=\"/>" },
+                               + "\" base64:bad=\"***\" base64:=\"1.a\" plain=\"aGk=\"/>" },
         { "a binary value with a reference", "<p base64:data=\"aGVs&#98;G8=\"/>" },
         { "a document type in a comment", "<!-- <!DOCTYPE p> --><p/>" },
         { "malformed", "<p a=\"1\"><c></p>" },
@@ -135,6 +170,43 @@ TEST_F (ProjectXmlTest, TheTreeBuiltFromTheBytesIsTheFrameworksTree)
     }
 
     EXPECT_TRUE (parseProjectXml (written.toXmlString()).isEquivalentTo (written));
+}
+
+TEST_F (ProjectXmlTest, ABinaryValueIsOnlyAsLongAsItsCharactersCanFill)
+{
+    // The size before the dot is the file's word; the framework would make room for any size,
+    // and fail on a negative one. Such a value stays text under its whole name.
+    const struct { const char* value; int bytes; } cases[] = {
+        { "5.aGVsbG8", 5 },                // as written
+        { "6.aGVsbG8", 6 },                // the last character's bits reach into a sixth byte
+        { "7.aGVsbG8", -1 },
+        { "-1.AAAA", -1 },
+        { "2000000000.AAAA", -1 },
+        { "99999999999999999999.AAAA", -1 },
+        { "+99999999999999999999.AAAA", -1 }, // read by the framework as -1
+        { " +2.aGVsbG8", 2 },
+        { "4294967298.AAAA", -1 },
+        { "0.", 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.value);
+        const auto tree = parseProjectXml (juce::String ("<p base64:data=\"") + c.value + "\"/>");
+        ASSERT_TRUE (tree.isValid());
+
+        if (c.bytes < 0)
+        {
+            EXPECT_FALSE (tree.hasProperty ("data"));
+            EXPECT_EQ (tree["base64:data"].toString(), juce::String (c.value));
+        }
+        else
+        {
+            const auto* block = tree["data"].getBinaryData();
+            ASSERT_NE (block, nullptr);
+            EXPECT_EQ ((int) block->getSize(), c.bytes);
+        }
+    }
 }
 
 TEST_F (ProjectXmlTest, ARepeatedAttributeAnswersWithItsFirstValueAsBefore)
@@ -286,6 +358,10 @@ TEST_F (ProjectXmlTest, EveryKeptFuzzInputGivesTheFrameworksTree)
             const auto before = frameworkFileRead (bytes);
             ++compared;
             built += tree.isValid() ? 1 : 0;
+
+            // Having answered at all is what counts there.
+            if (before.unbackedBinary)
+                continue;
 
             if (! tree.isValid() && before.tree.isValid() && before.error.isNotEmpty())
                 continue;
