@@ -857,12 +857,28 @@ void ProjectContainer::HashedText::start (size_t expectedLength)
     hashing = false;
     finished = false;
 
+    hasherWanted = false;
+
     if (expectedLength < hashAsideLength)
         return;
 
     // Room for the whole text up front: growing it means waiting for the hasher first.
     bytes.reserve (expectedLength + expectedLength / 8);
     base = bytes.data();
+
+    // Begun with the first bytes, or after the writer: of two threads woken back to back, the
+    // second can be put on the core the first is about to take and wait there for a time slice,
+    // and the writer has the longer way to go (the check of the current slot) before the text
+    // needs it.
+    hasherWanted = true;
+}
+
+void ProjectContainer::HashedText::startHasher()
+{
+    if (! hasherWanted)
+        return;
+
+    hasherWanted = false;
 
     try
     {
@@ -898,6 +914,8 @@ void ProjectContainer::HashedText::writeAlongInPlace (const juce::File& file, co
     {
         spare.reset(); // no thread to be had: written once the text is made
     }
+
+    startHasher();
 }
 
 // The writer takes whole pieces of a fixed size, and the rest once the text is complete: the
@@ -920,6 +938,7 @@ void ProjectContainer::HashedText::add (const char* piece, size_t length)
     if (length == 0)
         return;
 
+    startHasher();
     const bool followed = hasher.joinable() || writer.joinable();
 
     if (length > bytes.capacity() - bytes.size())

@@ -86,11 +86,13 @@ public:
         bool done = false, finished = true;
         bool hashing = false; // by the hasher or by hashSome, one at a time
         bool writerStopped = false, abandoned = false;
+        bool hasherWanted = false; // a long text's, not begun yet
         KeptThread hasher, writer;
 
         struct SpareWrite;
         std::unique_ptr<SpareWrite> spare; // of writeAlongInPlace
 
+        void startHasher();
         void hashPieces();
         void hashNext (std::unique_lock<std::mutex>& guard, size_t count);
         void writePieces();
