@@ -36,36 +36,6 @@ namespace
         return false;
     }
 
-    // The framework's "size.characters" form, decoded as it does, but only when the characters
-    // can fill the size they declare: a file can declare any size, and the framework makes room
-    // for it up front (a negative one fails the allocation, a huge one takes memory for nothing).
-    bool decodeBase64Value (const juce::String& value, juce::MemoryBlock& block)
-    {
-        const auto dot = value.indexOfChar ('.');
-
-        if (dot < 0)
-            return false;
-
-        // Each character that the framework's table covers gives six bits, valid or not.
-        int64_t characters = 0;
-
-        for (auto c = value.getCharPointer() + dot + 1; ! c.isEmpty(); ++c)
-            if (*c >= '+' && *c <= 'z')
-                ++characters;
-
-        if (characters > std::numeric_limits<int>::max() / 6)
-            return false;
-
-        // The size as the framework reads it (the C library's, which saturates where it would
-        // overflow; the framework then cuts it to an int).
-        const auto declared = std::strtoll (value.substring (0, dot).toRawUTF8(), nullptr, 10);
-
-        if (declared < 0 || declared > (characters * 6 + 7) / 8)
-            return false;
-
-        return block.fromBase64Encoding (value);
-    }
-
     // The framework's own UTF-8 test, which decides how it decodes a file's text, with runs of
     // ASCII stepped over eight bytes at a time. A valid sequence never spans an ASCII byte, so
     // testing each run of other bytes alone gives the framework's answer for the whole.
@@ -301,7 +271,7 @@ namespace
             {
                 juce::MemoryBlock block;
 
-                if (decodeBase64Value (value, block))
+                if (! declaresUnbackedBinarySize (value) && block.fromBase64Encoding (value))
                 {
                     property = juce::Identifier (property.toString().substring ((int) binaryPrefix.size()));
                     propertyValue = juce::var (std::move (block));
@@ -552,6 +522,28 @@ void ParseText::setLength (size_t newLength)
 std::string_view ParseText::view() const noexcept
 {
     return data != nullptr ? std::string_view (data, length) : std::string_view();
+}
+
+bool declaresUnbackedBinarySize (const juce::String& value)
+{
+    const auto dot = value.indexOfChar ('.');
+
+    if (dot < 0)
+        return false; // no size: the framework's decoder refuses it without making room
+
+    // Each character that the framework's table covers gives six bits, valid or not.
+    int64_t characters = 0;
+
+    for (auto c = value.getCharPointer() + dot + 1; ! c.isEmpty(); ++c)
+        if (*c >= '+' && *c <= 'z')
+            ++characters;
+
+    // The size as the framework reads it (the C library's, which saturates where it would
+    // overflow; the framework then cuts it to an int).
+    const auto declared = std::strtoll (value.substring (0, dot).toRawUTF8(), nullptr, 10);
+
+    return characters > std::numeric_limits<int>::max() / 6 || declared < 0
+        || declared > (characters * 6 + 7) / 8;
 }
 
 } // namespace corvane

@@ -58,6 +58,11 @@ private:
 juce::ValueTree parseProjectXml (ParseText& text);
 juce::ValueTree parseProjectFileText (ParseText& text);
 
+/** True when a binary ("base64:") value of the framework's "size.characters" form declares a
+    size that its characters cannot fill. The framework's decoder makes room for the declared
+    size first (and fails on a negative one), so the parse keeps such a value as text. */
+bool declaresUnbackedBinarySize (const juce::String& value);
+
 /** Deepest element nesting that `parseProjectXml` accepts. */
 constexpr int maxProjectXmlDepth = 2000;
 

@@ -18,28 +18,12 @@ struct FrameworkRead
     bool unbackedBinary = false; // not converted: see declaresUnbackedBinary
 };
 
-// A binary value whose size its characters cannot fill: the framework's conversion would make
-// room for the size first (and fail on a negative one); ours keeps such a value as text.
+// Whether the framework would be asked to make room for a binary value's unbacked size.
 bool declaresUnbackedBinary (const juce::XmlElement& element)
 {
     for (int i = 0; i < element.getNumAttributes(); ++i)
-    {
-        const auto value = element.getAttributeValue (i);
-        const auto dot = value.indexOfChar ('.');
-
-        if (! element.getAttributeName (i).startsWith ("base64:") || dot < 0)
-            continue;
-
-        int64_t characters = 0;
-
-        for (auto c = value.getCharPointer() + dot + 1; ! c.isEmpty(); ++c)
-            characters += *c >= '+' && *c <= 'z' ? 1 : 0;
-
-        const auto declared = std::strtoll (value.substring (0, dot).toRawUTF8(), nullptr, 10);
-
-        if (declared < 0 || declared > (characters * 6 + 7) / 8)
+        if (element.getAttributeName (i).startsWith ("base64:") && declaresUnbackedBinarySize (element.getAttributeValue (i)))
             return true;
-    }
 
     for (auto* child : element.getChildIterator())
         if (declaresUnbackedBinary (*child))
