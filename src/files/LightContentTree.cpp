@@ -47,9 +47,10 @@ namespace
 
     void sendFramePixels (NodeSink& sink, const LightFrame& frame)
     {
-        // Neighbouring pixels mostly share a slot: they share its text too.
-        auto lastSlot = juce::Uuid::null();
-        auto lastText = uuidToText (lastSlot);
+        // Neighbouring pixels, and the frames of an effect, mostly share a slot: they share its
+        // text too (one per thread: sections are written side by side).
+        thread_local auto lastSlot = juce::Uuid::null();
+        thread_local auto lastText = uuidToText (lastSlot);
 
         for (const auto& pixel : frame.pixels)
         {
@@ -126,18 +127,27 @@ void readFramePixels (const juce::ValueTree& pixelList, LightFrame& frame)
     lightReading::framePixels (pixelList, frame);
 }
 
+namespace
+{
+    constexpr size_t ledFrameHexLength = std::tuple_size<decltype (LedFrame::colours)>::value * 6;
+
+    // Six lower-case hex digits per LED, red first: what toHexString padded to six gives.
+    void ledFrameToHexChars (const LedFrame& frame, char (&text)[ledFrameHexLength])
+    {
+        static constexpr char digits[] = "0123456789abcdef";
+        size_t out = 0;
+
+        for (auto colour : frame.colours)
+            for (int shift = 20; shift >= 0; shift -= 4)
+                text[out++] = digits[(colour >> shift) & 15u];
+    }
+}
+
 juce::String ledFrameToHexText (const LedFrame& frame)
 {
-    // Six lower-case hex digits per LED, red first: what toHexString padded to six gives.
-    static constexpr char digits[] = "0123456789abcdef";
-    char text[std::tuple_size<decltype (frame.colours)>::value * 6];
-    size_t out = 0;
-
-    for (auto colour : frame.colours)
-        for (int shift = 20; shift >= 0; shift -= 4)
-            text[out++] = digits[(colour >> shift) & 15u];
-
-    return juce::String (text, out);
+    char text[ledFrameHexLength];
+    ledFrameToHexChars (frame, text);
+    return juce::String (text, ledFrameHexLength);
 }
 
 void writeLightContent (NodeSink& sink, LightEffect& effect)
@@ -163,7 +173,11 @@ void writeLightContent (NodeSink& sink, LightEffect& effect)
     const auto& thumbnail = effect.getBaked().thumbnail;
 
     if (thumbnail.valid)
-        sink.set (ModelIds::thumbnail, ledFrameToHexText (thumbnail));
+    {
+        char text[ledFrameHexLength];
+        ledFrameToHexChars (thumbnail, text);
+        sink.setPlainText (ModelIds::thumbnail, text, ledFrameHexLength);
+    }
 
     writePaletteSlots (sink, ModelIds::LightPalette, effect.palette);
 

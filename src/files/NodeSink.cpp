@@ -16,6 +16,11 @@ void NodeSink::setText (const juce::Identifier& name, const juce::String& text)
     set (name, text);
 }
 
+void NodeSink::setPlainText (const juce::Identifier& name, const char* text, size_t length)
+{
+    setText (name, juce::String (text, length));
+}
+
 void NodeSink::setNumber (const juce::Identifier& name, int value)
 {
     set (name, value);

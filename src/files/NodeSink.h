@@ -26,6 +26,10 @@ public:
         a copy counts a reference on a string that other threads' sections may share. */
     virtual void setText (const juce::Identifier& name, const juce::String& text);
 
+    /** Text of bytes that need no escaping (hex digits), as setText would take it: a text sink
+        writes it without making a string of it. */
+    virtual void setPlainText (const juce::Identifier& name, const char* text, size_t length);
+
     /** A number, as set would take it (a var of the same type): a text sink writes it without
         a var, and clips and their pool entries are mostly numbers. */
     virtual void setNumber (const juce::Identifier& name, int value);

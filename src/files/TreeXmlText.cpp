@@ -550,6 +550,14 @@ void XmlTextSink::setText (const juce::Identifier& name, const juce::String& tex
     endAttribute (start);
 }
 
+void XmlTextSink::setPlainText (const juce::Identifier& name, const char* text, size_t length)
+{
+    jassert (std::all_of (text, text + length, [] (char c) { return plainBytes.plain[(unsigned char) c]; }));
+    const auto start = beginAttribute ("", name);
+    out.append (text, length);
+    endAttribute (start);
+}
+
 void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
 {
     // Hex digits and dashes: nothing to escape.
@@ -624,24 +632,37 @@ void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool o
 
     usual = usual && slot[uuidTextLength] == 0;
 
-    if (! usual)
+    // Most of a light effect's text is these lines: each is put together here and goes into the
+    // text in one piece.
+    char line[256];
+    const auto indent = open.size() * 2;
+    const auto length = 2 + indent + parts.head.size() + 1 + parts.y.size() + 1 + parts.slot.size()
+                      + uuidTextLength + parts.border.size() + 1 + 3;
+
+    if (! usual || length > sizeof (line))
     {
         NodeSink::lightPixel (x, y, slotText, onBorder);
         return;
     }
 
     endStartTagOfParent();
-    out += newLine;
-    out.append (open.size() * 2, ' ');
-    out += parts.head;
-    out += (char) ('0' + x);
-    out += parts.y;
-    out += (char) ('0' + y);
-    out += parts.slot;
-    out.append (slot, uuidTextLength);
-    out += parts.border;
-    out += onBorder ? '1' : '0';
-    out += "\"/>";
+
+    auto* p = line;
+    const auto put = [&p] (const void* bytes, size_t count) { std::memcpy (p, bytes, count); p += count; };
+    put (newLine, 2);
+    std::memset (p, ' ', indent);
+    p += indent;
+    put (parts.head.data(), parts.head.size());
+    *p++ = (char) ('0' + x);
+    put (parts.y.data(), parts.y.size());
+    *p++ = (char) ('0' + y);
+    put (parts.slot.data(), parts.slot.size());
+    put (slot, uuidTextLength);
+    put (parts.border.data(), parts.border.size());
+    *p++ = onBorder ? '1' : '0';
+    put ("\"/>", 3);
+    jassert (p == line + length);
+    out.append (line, length);
     handOnFullPiece();
 }
 

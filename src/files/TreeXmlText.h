@@ -46,6 +46,7 @@ public:
     void end() override;
     void setUuid (const juce::Identifier& name, const juce::Uuid& id) override;
     void setText (const juce::Identifier& name, const juce::String& text) override;
+    void setPlainText (const juce::Identifier& name, const char* text, size_t length) override;
     void setNumber (const juce::Identifier& name, int value) override;
     void setNumber (const juce::Identifier& name, juce::int64 value) override;
     void setNumber (const juce::Identifier& name, double value) override;

@@ -4,6 +4,7 @@
 #include "files/ContainerTestSupport.h"
 #include "files/LightContentTree.h"
 #include "files/LightContentValues.h"
+#include "files/LightTestEffects.h"
 #include "files/ProjectXml.h"
 #include "files/TreeXmlText.h"
 #include "model/LightFrame.h"
@@ -321,6 +322,37 @@ TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
         joined += scratch;
         EXPECT_TRUE (joined == whole);
         EXPECT_EQ (pieces > 1, pieceSize < whole.size() / 2);
+    }
+}
+
+// An effect's text, pixel lines and thumbnail written straight, is its tree's text: at the usual
+// depth, and nested so deep that a pixel's line no longer fits the writer's line buffer.
+TEST (TreeXmlText, AnEffectsTextIsItsTreesTextAtAnyDepth)
+{
+    for (int depth : { 0, 1, 90 })
+    {
+        SCOPED_TRACE (depth);
+        auto root = test::makeRichEffect();
+        auto* innermost = root.get();
+
+        for (int level = 0; level < depth; ++level)
+        {
+            auto sub = test::makeRichEffect();
+            auto* frame = sub->frames.getFirst();
+            frame->setPixel (9, 0, sub->palette.getLast().slotId, true);
+            innermost = innermost->addSubEffect (std::move (sub));
+        }
+
+        std::string streamed;
+        {
+            XmlTextSink sink (streamed);
+            writeLightContent (sink, *root);
+        }
+
+        const auto expected = bytesOf (lightContentToTree (*root).toXmlString());
+        ASSERT_EQ (streamed.size(), expected.size());
+        EXPECT_TRUE (streamed == expected);
+        EXPECT_NE (streamed.find ("thumbnail=\""), std::string::npos);
     }
 }
 
