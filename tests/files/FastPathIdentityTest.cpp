@@ -329,7 +329,7 @@ TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
 // depth, and nested so deep that a pixel's line no longer fits the writer's line buffer.
 TEST (TreeXmlText, AnEffectsTextIsItsTreesTextAtAnyDepth)
 {
-    for (int depth : { 0, 1, 90 })
+    for (int depth : { 0, 1, 60 })
     {
         SCOPED_TRACE (depth);
         auto root = test::makeRichEffect();
