@@ -563,10 +563,7 @@ void XmlTextSink::setUuid (const juce::Identifier& name, const juce::Uuid& id)
     // Hex digits and dashes: nothing to escape.
     char text[uuidTextLength];
     uuidToChars (id, text);
-
-    const auto start = beginAttribute ("", name);
-    out.append (text, uuidTextLength);
-    endAttribute (start);
+    setPlainText (name, text, uuidTextLength);
 }
 
 void XmlTextSink::setNumber (const juce::Identifier& name, int value)
