@@ -398,7 +398,7 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
         }));
 
         for (auto i = from; i < to; ++i)
-            if (soundClips[i] != nullptr && poolIndexes.indexOf (soundClips[i]) == (int) distinctBefore)
+            if (soundClips[i] != nullptr && poolIndexes.indexAt (i, soundClips[i]) == (int) distinctBefore)
                 ++distinctBefore;
     }
 
@@ -417,6 +417,8 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
     const auto& tracks = project.tracks.tracks;
     std::vector<SplitElement> trackParts;
 
+    size_t position = 0; // of the track's first clip among all the tracks' clips
+
     for (int from = 0; from < tracks.size();)
     {
         const auto* track = tracks[from];
@@ -427,12 +429,13 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
             SplitElement part { [track] (NodeSink& s) { beginTrack (s, *track); }, {} };
 
             for (size_t first = 0; first < numClips; first += clipsPerSection)
-                part.sections.push_back (maker.add (3, [&poolIndexes, track, first] (NodeSink& s)
+                part.sections.push_back (maker.add (3, [&poolIndexes, track, position, first] (NodeSink& s)
                 {
-                    writeTrackClips (s, *track, poolIndexes, first, first + clipsPerSection);
+                    writeTrackClips (s, *track, poolIndexes, position, first, first + clipsPerSection);
                 }));
 
             trackParts.push_back (std::move (part));
+            position += numClips;
             ++from;
             continue;
         }
@@ -440,7 +443,10 @@ void writeProjectSections (XmlTextSink& sink, const ProjectContext& project, con
         auto to = from;
 
         for (size_t clips = 0; to < tracks.size() && clips + (size_t) tracks[to]->clips.size() <= clipsPerSection; ++to)
+        {
             clips += (size_t) tracks[to]->clips.size();
+            position += (size_t) tracks[to]->clips.size();
+        }
 
         trackParts.push_back ({ nullptr, { maker.add (2, [&, from, to] (NodeSink& s)
         {

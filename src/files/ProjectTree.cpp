@@ -209,14 +209,28 @@ int SoundClipIndexMap::indexOf (const SoundClip* clip) const noexcept
     return entries[slotFor (clip)].index; // an empty entry holds -1
 }
 
+int SoundClipIndexMap::addNext (const SoundClip* clip)
+{
+    const auto index = clip != nullptr ? add (clip) : -1;
+    byPosition.push_back ({ clip, index });
+    return index;
+}
+
+int SoundClipIndexMap::indexAt (size_t position, const SoundClip* clip) const noexcept
+{
+    if (position < byPosition.size() && byPosition[position].clip == clip)
+        return byPosition[position].index;
+
+    return indexOf (clip);
+}
+
 SoundClipIndexMap indexSoundClips (const std::vector<SoundClip*>& soundClips)
 {
     SoundClipIndexMap poolIndexes;
     poolIndexes.reserve (soundClips.size());
 
     for (auto* sound : soundClips)
-        if (sound != nullptr)
-            poolIndexes.add (sound);
+        poolIndexes.addNext (sound);
 
     return poolIndexes;
 }
@@ -249,7 +263,7 @@ void writeClipPoolEntries (NodeSink& sink, const std::vector<SoundClip*>& soundC
             continue;
 
         // A clip's first appearance has the next index; a repetition was written there.
-        if (poolIndexes.indexOf (sound) != next)
+        if (poolIndexes.indexAt (i, sound) != next)
             continue;
 
         const int index = next++;
@@ -389,12 +403,13 @@ void beginTrack (NodeSink& sink, const Track& track)
     sink.set (ModelIds::trackCollapsed, track.collapsed);
 }
 
-void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
+void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t firstPosition,
+                      size_t from, size_t to)
 {
     for (auto i = from; i < juce::jmin (to, (size_t) track.clips.size()); ++i)
     {
         auto* clip = track.clips.getUnchecked ((int) i);
-        const auto index = poolIndexes.indexOf (clip->getSoundClip());
+        const auto index = poolIndexes.indexAt (firstPosition + i, clip->getSoundClip());
 
         if (index >= 0)
             writeClip (sink, *clip, index);
@@ -403,12 +418,18 @@ void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMa
 
 void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to)
 {
+    size_t position = 0;
+
+    for (size_t i = 0; i < juce::jmin (from, (size_t) tracks.tracks.size()); ++i)
+        position += (size_t) tracks.tracks[(int) i]->clips.size();
+
     for (auto i = from; i < juce::jmin (to, (size_t) tracks.tracks.size()); ++i)
     {
         const auto& track = *tracks.tracks[(int) i];
         beginTrack (sink, track);
-        writeTrackClips (sink, track, poolIndexes, 0, (size_t) track.clips.size());
+        writeTrackClips (sink, track, poolIndexes, position, 0, (size_t) track.clips.size());
         sink.end();
+        position += (size_t) track.clips.size();
     }
 }
 

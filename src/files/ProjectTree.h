@@ -42,6 +42,14 @@ public:
     /** The clip's index, or -1 when it is not in. */
     int indexOf (const SoundClip* clip) const noexcept;
 
+    /** As add, for the clip at the next position of the list being indexed (null where there
+        is none). */
+    int addNext (const SoundClip* clip);
+
+    /** The index of `clip`, at `position` of the list indexed with addNext. The writers go
+        through that list in order: read there, not looked up in the table. */
+    int indexAt (size_t position, const SoundClip* clip) const noexcept;
+
     size_t size() const noexcept { return count; }
 
 private:
@@ -52,6 +60,7 @@ private:
     };
 
     std::vector<Entry> entries; // empty, or a power of two of them, at most half in use
+    std::vector<Entry> byPosition; // of addNext
     size_t count = 0;
 
     size_t slotFor (const SoundClip* clip) const noexcept;
@@ -94,9 +103,11 @@ void writeTrackList (NodeSink& sink, const TrackList& tracks, const SoundClipInd
 void writeTracks (NodeSink& sink, const TrackList& tracks, const SoundClipIndexMap& poolIndexes, size_t from, size_t to);
 
 // A track's element in two parts, for writing its clips in pieces: the element begun with its
-// values (the caller ends it), and its clips from `from` up to `to`.
+// values (the caller ends it), and its clips from `from` up to `to`. `firstPosition` is where
+// the track's first clip stands among all the tracks' clips.
 void beginTrack (NodeSink& sink, const Track& track);
-void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t from, size_t to);
+void writeTrackClips (NodeSink& sink, const Track& track, const SoundClipIndexMap& poolIndexes, size_t firstPosition,
+                      size_t from, size_t to);
 
 // Rebuilds the tracks and clips; effects are looked up in the collection, so read it first.
 void readTrackList (const juce::ValueTree& trackList, TrackList& tracks, ClipIdRegistry& registry,
