@@ -624,42 +624,54 @@ void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool o
     bool usual = parts.oneLine && ! open.empty() && x >= 0 && x <= 9 && y >= 0 && y <= 9;
 
     // An id's length of plain bytes, then its end (the scan stops at an earlier end: it is not plain).
-    for (size_t i = 0; usual && i < uuidTextLength; ++i)
-        usual = plainBytes.plain[(unsigned char) slot[i]];
+    if (usual && slot != plainSlot.toRawUTF8())
+    {
+        for (size_t i = 0; usual && i < uuidTextLength; ++i)
+            usual = plainBytes.plain[(unsigned char) slot[i]];
 
-    usual = usual && slot[uuidTextLength] == 0;
+        usual = usual && slot[uuidTextLength] == 0;
 
-    // Most of a light effect's text is these lines: each is put together here and goes into the
-    // text in one piece.
-    char line[256];
-    const auto indent = open.size() * 2;
-    const auto length = 2 + indent + parts.head.size() + 1 + parts.y.size() + 1 + parts.slot.size()
-                      + uuidTextLength + parts.border.size() + 1 + 3;
+        if (usual)
+            plainSlot = slotText;
+    }
 
-    if (! usual || length > sizeof (line))
+    if (! usual)
     {
         NodeSink::lightPixel (x, y, slotText, onBorder);
         return;
     }
 
+    // Most of a light effect's text is these lines, all alike at one depth but for four values:
+    // a line is copied whole and the values go into it.
+    if (pixelLine.text.empty() || pixelLine.depth != open.size())
+    {
+        auto& line = pixelLine.text;
+        line.assign (newLine, 2);
+        line.append (open.size() * 2, ' ');
+        line += parts.head;
+        pixelLine.x = line.size();
+        line += '0';
+        line += parts.y;
+        pixelLine.y = line.size();
+        line += '0';
+        line += parts.slot;
+        pixelLine.slot = line.size();
+        line.append (uuidTextLength, '0');
+        line += parts.border;
+        pixelLine.border = line.size();
+        line += "0\"/>";
+        pixelLine.depth = open.size();
+    }
+
     endStartTagOfParent();
 
-    auto* p = line;
-    const auto put = [&p] (const void* bytes, size_t count) { std::memcpy (p, bytes, count); p += count; };
-    put (newLine, 2);
-    std::memset (p, ' ', indent);
-    p += indent;
-    put (parts.head.data(), parts.head.size());
-    *p++ = (char) ('0' + x);
-    put (parts.y.data(), parts.y.size());
-    *p++ = (char) ('0' + y);
-    put (parts.slot.data(), parts.slot.size());
-    put (slot, uuidTextLength);
-    put (parts.border.data(), parts.border.size());
-    *p++ = onBorder ? '1' : '0';
-    put ("\"/>", 3);
-    jassert (p == line + length);
-    out.append (line, length);
+    const auto at = out.size();
+    out += pixelLine.text;
+    auto* line = out.data() + at;
+    line[pixelLine.x] = (char) ('0' + x);
+    line[pixelLine.y] = (char) ('0' + y);
+    std::memcpy (line + pixelLine.slot, slot, uuidTextLength);
+    line[pixelLine.border] = onBorder ? '1' : '0';
     handOnFullPiece();
 }
 

@@ -67,6 +67,19 @@ private:
     PieceHandler onPiece;
     size_t pieceSize = 0;
 
+    // The usual light pixel's whole line at one depth, its digits and id filled in per pixel.
+    struct PixelLine
+    {
+        std::string text;
+        size_t depth = 0, x = 0, y = 0, slot = 0, border = 0; // where each goes in `text`
+    };
+
+    PixelLine pixelLine;
+
+    // The last slot text found plain. Held here, its bytes cannot change (a shared string is
+    // copied before it is changed): the same text again needs no new scan.
+    juce::String plainSlot;
+
     // Wraps the line when it is long, then writes ` name="`; returns where the attribute began.
     size_t beginAttribute (const char* prefix, const juce::Identifier& name);
     void endAttribute (size_t start);

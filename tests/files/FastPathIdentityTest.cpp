@@ -325,8 +325,64 @@ TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
     }
 }
 
+// Pixel lines written straight are the framework's text for any values: ids that need escaping
+// or are not an id's length among plain ones, the same id again (the same string and an equal
+// one), digits out of a pad's range, and depths changing back and forth.
+TEST (TreeXmlText, PixelLinesMatchTheFrameworkWriterWhateverTheirValues)
+{
+    const juce::String plain = juce::Uuid().toDashedString(), other = juce::Uuid().toDashedString();
+    const auto equalCopy = plain.substring (0); // the same text in a string of its own
+    const juce::String odd[] = { plain.replaceSection (3, 1, "&"), plain.replaceSection (35, 1, "\""),
+                                 "abc", plain + "0", plain.replaceSection (0, 1, rawUtf8 ("\xc3\xa9")), {} };
+
+    const auto send = [&] (NodeSink& sink)
+    {
+        sink.begin (ModelIds::LightFrame);
+        sink.begin (ModelIds::LightPixelList);
+        sink.lightPixel (1, 1, plain, false);
+        sink.lightPixel (2, 1, plain, true);
+        sink.lightPixel (3, 1, equalCopy, false);
+        sink.lightPixel (4, 1, other, false);
+
+        for (const auto& id : odd)
+        {
+            sink.lightPixel (5, 2, id, false);
+            sink.lightPixel (6, 2, id, false);
+        }
+
+        sink.lightPixel (6, 3, plain, false);
+        sink.lightPixel (10, 3, plain, false);
+        sink.lightPixel (-1, 9, plain, false);
+        sink.lightPixel (0, 0, plain, true);
+
+        sink.begin (ModelIds::LightPixelList);
+        sink.lightPixel (7, 7, plain, false);
+        sink.begin (ModelIds::LightPixelList);
+        sink.lightPixel (8, 8, other, true);
+        sink.end();
+        sink.lightPixel (7, 8, plain, false);
+        sink.end();
+
+        sink.lightPixel (9, 9, plain, false);
+        sink.end();
+        sink.end();
+    };
+
+    TreeNodeSink tree;
+    send (tree);
+    std::string streamed;
+    {
+        XmlTextSink sink (streamed);
+        send (sink);
+    }
+
+    const auto expected = bytesOf (tree.getTree().toXmlString());
+    ASSERT_EQ (streamed.size(), expected.size()) << expected;
+    EXPECT_TRUE (streamed == expected) << expected;
+}
+
 // An effect's text, pixel lines and thumbnail written straight, is its tree's text: at the usual
-// depth, and nested so deep that a pixel's line no longer fits the writer's line buffer.
+// depth, and nested some sixty levels deep.
 TEST (TreeXmlText, AnEffectsTextIsItsTreesTextAtAnyDepth)
 {
     for (int depth : { 0, 1, 60 })
