@@ -331,7 +331,8 @@ TEST (TreeXmlText, TextHandedOverInPiecesIsTheWholeText)
 TEST (TreeXmlText, PixelLinesMatchTheFrameworkWriterWhateverTheirValues)
 {
     const juce::String plain = juce::Uuid().toDashedString(), other = juce::Uuid().toDashedString();
-    const auto equalCopy = plain.substring (0); // the same text in a string of its own
+    const juce::String equalCopy (plain.toRawUTF8()); // the same text in a string of its own
+    ASSERT_NE (equalCopy.toRawUTF8(), plain.toRawUTF8());
     const juce::String odd[] = { plain.replaceSection (3, 1, "&"), plain.replaceSection (35, 1, "\""),
                                  "abc", plain + "0", plain.replaceSection (0, 1, rawUtf8 ("\xc3\xa9")), {} };
 
