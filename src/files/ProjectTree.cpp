@@ -161,6 +161,8 @@ void SoundClipIndexMap::reserve (size_t wanted)
 
     if (capacity > entries.size())
         grow (capacity);
+
+    byPosition.reserve (wanted);
 }
 
 // Where the clip is, or the empty entry where it would go.
