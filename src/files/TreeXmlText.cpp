@@ -624,7 +624,8 @@ void XmlTextSink::lightPixel (int x, int y, const juce::String& slotText, bool o
     bool usual = parts.oneLine && ! open.empty() && x >= 0 && x <= 9 && y >= 0 && y <= 9;
 
     // An id's length of plain bytes, then its end (the scan stops at an earlier end: it is not plain).
-    if (usual && slot != plainSlot.toRawUTF8())
+    // An empty string's bytes are shared by every empty string: only a remembered id counts.
+    if (usual && (plainSlot.isEmpty() || slot != plainSlot.toRawUTF8()))
     {
         for (size_t i = 0; usual && i < uuidTextLength; ++i)
             usual = plainBytes.plain[(unsigned char) slot[i]];

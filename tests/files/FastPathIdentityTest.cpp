@@ -340,6 +340,7 @@ TEST (TreeXmlText, PixelLinesMatchTheFrameworkWriterWhateverTheirValues)
     {
         sink.begin (ModelIds::LightFrame);
         sink.begin (ModelIds::LightPixelList);
+        sink.lightPixel (5, 1, {}, false); // before any slot text was found plain
         sink.lightPixel (1, 1, plain, false);
         sink.lightPixel (2, 1, plain, true);
         sink.lightPixel (3, 1, equalCopy, false);
