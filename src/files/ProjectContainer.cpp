@@ -1,6 +1,7 @@
 #include "files/ProjectContainer.h"
 #include "files/FileWriteSteps.h"
 #include "files/ProjectXml.h"
+#include "files/TextHash.h"
 #include "model/media/ContainerLayout.h"
 #include "platform/FileIo.h"
 #include "platform/FileScan.h"
@@ -26,18 +27,8 @@ namespace
 
     // FNV-1a with the standard 64-bit prime and our own offset basis.
     constexpr juce::uint64 hashBasis = 0x436f7276616e6521ULL;
-    constexpr juce::uint64 hashPrime = 1099511628211ULL;
-
-    juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexcept
-    {
-        for (size_t i = 0; i < length; ++i)
-        {
-            h ^= (juce::uint64) (unsigned char) bytes[i];
-            h *= hashPrime;
-        }
-
-        return h;
-    }
+    constexpr juce::uint64 hashPrime = textHash::prime;
+    using textHash::hashBytes;
 
     // A zero byte leaves the XOR step unchanged, so a run of n of them multiplies by prime^n: a
     // hole of a gibibyte costs some thirty multiplications.
