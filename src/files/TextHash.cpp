@@ -80,10 +80,11 @@ namespace
 
     // A plane holds one bit of each of the block's 512 bytes: byte 64j + i in bit i of lane j.
 
-    // Lane j takes lane j - 1, and lane 0 lane 7 of `before`.
+    // Lane j takes lane j - count; the lanes below `count` take the top lanes of `before`.
+    template <int count>
     CORVANE_WIDE_INLINE __m512i lanesUp (__m512i v, __m512i before)
     {
-        return _mm512_alignr_epi64 (v, before, 7);
+        return _mm512_alignr_epi64 (v, before, 8 - count);
     }
 
     // Each byte's bit XOR all the bits before it in the block, XOR `carry` (all ones or zeros).
@@ -96,17 +97,17 @@ namespace
         v = _mm512_unpacklo_epi64 (_mm512_clmulepi64_epi128 (v, ones, 0x00), _mm512_clmulepi64_epi128 (v, ones, 0x11));
 
         // Across lanes: each lane flips when the lanes below it hold an odd number of ones.
-        auto below = lanesUp (_mm512_srai_epi64 (v, 63), zero);
-        below = _mm512_xor_si512 (below, lanesUp (below, zero));
-        below = _mm512_xor_si512 (below, _mm512_alignr_epi64 (below, zero, 6));
-        below = _mm512_xor_si512 (below, _mm512_alignr_epi64 (below, zero, 4));
+        auto below = lanesUp<1> (_mm512_srai_epi64 (v, 63), zero);
+        below = _mm512_xor_si512 (below, lanesUp<1> (below, zero));
+        below = _mm512_xor_si512 (below, lanesUp<2> (below, zero));
+        below = _mm512_xor_si512 (below, lanesUp<4> (below, zero));
         return _mm512_ternarylogic_epi64 (v, below, carry, 0x96);
     }
 
     // Each byte's bit of the byte before it; the first byte's is the last block's (`carry`).
     CORVANE_WIDE_INLINE __m512i previous (__m512i plane, __m512i carry)
     {
-        return _mm512_or_si512 (_mm512_slli_epi64 (plane, 1), _mm512_srli_epi64 (lanesUp (plane, carry), 63));
+        return _mm512_or_si512 (_mm512_slli_epi64 (plane, 1), _mm512_srli_epi64 (lanesUp<1> (plane, carry), 63));
     }
 
     // All ones when the last byte's bit is set.
