@@ -112,8 +112,26 @@ namespace
             benchmark::DoNotOptimize (layer.cells.data());
         }
     }
+
+    // Asking 50 unchanged effects for their bakes, as every save does before it writes them: only
+    // the check that each bake is still current.
+    void bakeCheck_unchangedEffects (benchmark::State& state)
+    {
+        std::vector<std::unique_ptr<LightEffect>> effects;
+
+        for (int i = 0; i < 50; ++i)
+            effects.push_back (makeFlatEffect (1, 8));
+
+        for (auto& effect : effects)
+            effect->getBaked();
+
+        for (auto _ : state)
+            for (auto& effect : effects)
+                benchmark::DoNotOptimize (&effect->getBaked());
+    }
 } // namespace
 
+BENCHMARK (bakeCheck_unchangedEffects)->Unit (benchmark::kMicrosecond);
 BENCHMARK (bakeTypicalEffect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (bakeNestedEffect)->Unit (benchmark::kMicrosecond);
 BENCHMARK (compositeOneLayer)->DenseRange (0, 9);

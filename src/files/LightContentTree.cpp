@@ -29,9 +29,9 @@ namespace
         sink.begin (ModelIds::LightPlacement);
         auto* content = clip.placement.content;
 
-        if (auto* frame = dynamic_cast<const LightFrame*> (content))
+        if (auto* frame = content != nullptr ? content->asFrame() : nullptr)
             sink.setUuid (ModelIds::frameId, frame->id);
-        else if (auto* placed = dynamic_cast<const LightEffect*> (content))
+        else if (auto* placed = content != nullptr ? content->asEffect() : nullptr)
             sink.setUuid (ModelIds::effectId, placed->id);
         else if (! clip.contentRef.frameId.isNull())
             sink.setUuid (ModelIds::frameId, clip.contentRef.frameId);

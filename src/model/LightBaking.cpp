@@ -745,7 +745,7 @@ BakedLightEffect bakeLightPlacement (const LightEffect& effect, const LightParam
 
 void LightPlacement::refreshBake()
 {
-    auto* effect = dynamic_cast<LightEffect*> (content);
+    auto* effect = getEffect();
 
     if (effect == nullptr)
         return;

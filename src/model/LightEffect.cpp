@@ -84,6 +84,20 @@ void LightEffect::updateDurationAndInvalidate()
 
 juce::int32 LightEffect::getDeepVersion() const
 {
+    // Most effects place only frames: their own counter, with nothing to walk or allocate.
+    const auto placesEffects = [this]
+    {
+        for (auto* track : tracks.tracks)
+            for (auto* clip : track->clips)
+                if (clip->placement.getEffect() != nullptr)
+                    return true;
+
+        return false;
+    };
+
+    if (! placesEffects())
+        return changeCounter;
+
     juce::int32 version = changeCounter;
     std::unordered_set<const LightEffect*> visited { this };
     std::vector<const LightEffect*> pending { this };

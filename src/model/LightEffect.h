@@ -22,6 +22,9 @@ public:
     explicit LightEffect (juce::String effectName = {});
     ~LightEffect() override;
 
+    LightEffect* asEffect() noexcept override { return this; }
+    const LightEffect* asEffect() const noexcept override { return this; }
+
     /** Duration from the content end and the pinned end (2 s when both are missing). */
     void updateDuration();
 

@@ -32,6 +32,8 @@ class LightFrame : public LightClipContent
 public:
     explicit LightFrame (juce::String frameName = {}) : LightClipContent (std::move (frameName)) {}
 
+    const LightFrame* asFrame() const noexcept override { return this; }
+
     /** Same name and pixels, fresh id. */
     std::unique_ptr<LightFrame> duplicate() const;
 

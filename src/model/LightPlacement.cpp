@@ -19,7 +19,7 @@ void LightPlacement::setContent (LightClipContent* newContent) noexcept
 
 LightEffect* LightPlacement::getEffect() const noexcept
 {
-    return dynamic_cast<LightEffect*> (content);
+    return content != nullptr ? content->asEffect() : nullptr;
 }
 
 const std::shared_ptr<const BakedLightEffect>& LightPlacement::getEmptyBake()
