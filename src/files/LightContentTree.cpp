@@ -31,7 +31,7 @@ namespace
 
         if (auto* frame = content != nullptr ? content->asFrame() : nullptr)
             sink.setUuid (ModelIds::frameId, frame->id);
-        else if (auto* placed = content != nullptr ? content->asEffect() : nullptr)
+        else if (auto* placed = clip.placement.getEffect())
             sink.setUuid (ModelIds::effectId, placed->id);
         else if (! clip.contentRef.frameId.isNull())
             sink.setUuid (ModelIds::frameId, clip.contentRef.frameId);
