@@ -419,7 +419,12 @@ void LaunchpadDeviceManager::addIdentifiedConnection()
     if (replyReceived && outputIndex >= 0 && outputIndex < (int) probeOutputs.size())
     {
         const auto& output = probeOutputs[(size_t) outputIndex];
-        if (findConnection (false, replyInputIdentifier, output.identifier) == nullptr)
+        const auto inputs = backend.getInputs();
+
+        // A device unplugged after answering was already swept from the list; do not bring it back.
+        const bool present = containsIdentifier (inputs, replyInputIdentifier)
+                          && containsIdentifier (backend.getOutputs(), output.identifier);
+        if (present && findConnection (false, replyInputIdentifier, output.identifier) == nullptr)
         {
             auto c = std::make_unique<LaunchpadConnection>();
             c->id = nextConnectionId++;
@@ -429,7 +434,7 @@ void LaunchpadDeviceManager::addIdentifiedConnection()
             c->outputName = output.name;
             c->outputIdentifier = output.identifier;
             c->inputIdentifier = replyInputIdentifier;
-            c->inputName = nameOf (backend.getInputs(), replyInputIdentifier);
+            c->inputName = nameOf (inputs, replyInputIdentifier);
             c->name = modelName (c->modelType, c->vexaFirmware);
             connections.push_back (std::move (c));
         }

@@ -169,6 +169,40 @@ TEST_F (LaunchpadDeviceManagerTest, DeviceListChangeDuringAScanRescansAfterIt)
     EXPECT_EQ (manager->getConnections()[0]->modelType, LaunchpadModelTypes::mini);
 }
 
+TEST_F (LaunchpadDeviceManagerTest, ADeviceThatGoesAfterAnsweringIsNotListed)
+{
+    // Unplugged once its reply was in, before the probe step that records it.
+    struct Case { LaunchpadModelType real; LaunchpadModelType reply; int steps; };
+    const Case cases[] = {
+        { LaunchpadModelTypes::x, 0, 1 },                                  // waiting out the identity reply
+        { LaunchpadModelTypes::x, LaunchpadModelTypes::miniMk3, 2 },       // between layout queries
+        { LaunchpadModelTypes::proMk3, LaunchpadModelTypes::miniMk3, 2 },  // its layout query answered
+    };
+
+    for (const auto& c : cases)
+    {
+        LaunchpadSimulator::Options options;
+        options.identityReplyType = c.reply;
+        LaunchpadSimulator device (backend, c.real, false, options);
+        auto manager = makeManager();
+        RecordingClient client;
+        manager->addClient (&client);
+
+        for (int i = 0; i < c.steps; ++i)
+        {
+            test::deliverPostedMessages();
+            manager->runProbeStep();
+        }
+        test::deliverPostedMessages();
+        device.unplug();
+        finishScan (*manager);
+
+        EXPECT_TRUE (manager->getLaunchpadList().empty()) << c.real << " " << c.steps;
+        EXPECT_EQ (manager->getConnectionId (&client), 0);
+        manager->removeClient (&client);
+    }
+}
+
 TEST_F (LaunchpadDeviceManagerTest, ClientsShareConnectionsInRegistrationOrder)
 {
     LaunchpadSimulator pad (backend, LaunchpadModelTypes::miniMk3, false);
