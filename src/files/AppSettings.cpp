@@ -7,6 +7,9 @@
 #include "platform/Platform.h"
 #include "platform/SafeXml.h"
 
+#include <algorithm>
+#include <string>
+
 namespace corvane
 {
 
@@ -111,49 +114,49 @@ juce::PropertiesFile::Options getSettingsFileOptions()
 
 juce::StringArray splitRecentProjectPaths (const juce::String& text)
 {
+    // Read as UTF-8 bytes ('|' and '"' never occur inside a longer sequence), each path made once
+    // from its bytes: a juce::String grown a character at a time costs the square of its length.
     juce::StringArray paths;
-    auto p = text.getCharPointer();
+    const auto* p = text.toRawUTF8();
+    const auto* const end = p + text.getNumBytesAsUTF8();
+    std::string token;
 
-    while (! p.isEmpty())
+    while (p != end)
     {
-        juce::String token;
+        token.clear();
 
         if (*p == '"')
         {
-            ++p;
-            for (;;)
+            for (++p; p != end; ++p)
             {
-                auto c = p.getAndAdvance();
-                if (c == 0)
+                if (*p == '"')
                 {
-                    --p;
-                    break;
-                }
-                if (c == '"')
-                {
-                    if (*p != '"')
+                    if (p + 1 == end || p[1] != '"')
+                    {
+                        ++p;
                         break;
+                    }
                     ++p;
                 }
-                token += juce::String::charToString (c);
+                token += *p;
             }
 
             // Anything between the closing quote and the separator belongs to no path.
-            while (! p.isEmpty() && *p != '|')
-                ++p;
+            p = std::find (p, end, '|');
         }
         else
         {
-            while (! p.isEmpty() && *p != '|')
-                token += juce::String::charToString (p.getAndAdvance());
+            const auto* separator = std::find (p, end, '|');
+            token.assign (p, separator);
+            p = separator;
         }
 
-        paths.add (token);
+        paths.add (juce::String::fromUTF8 (token.data(), (int) token.size()));
 
-        if (*p == '|')
+        if (p != end)
         {
             ++p;
-            if (p.isEmpty())
+            if (p == end)
                 paths.add ({});
         }
     }
@@ -226,6 +229,7 @@ AppSettings::AppSettings()
     const auto fileOptions = getSettingsFileOptions();
     xml::setAsideIfUnsafe (fileOptions.getDefaultFile());
     setStorageParameters (fileOptions);
+
     loadRecentProjects();
     loadRecentProjectTitles();
 }

@@ -117,6 +117,8 @@ TEST_F (AppSettingsTest, PathsWithSeparatorsAndQuotesSurviveTheSettingsFile)
         { { "/a|b/x.corvproj" },                "\"/a|b/x.corvproj\"" },
         { { "/a/say \"hi\".corvproj", "/c" },   "/a/say \"hi\".corvproj|/c" },
         { { "\"q|\"\".corvproj", "/c" },        "\"\"\"q|\"\"\"\".corvproj\"|/c" },
+        { { juce::String::fromUTF8 ("/\xc3\xa4/\xc3\xb8|x.corvproj"), juce::String::fromUTF8 ("/\xe6\x97\xa5") },
+          juce::String::fromUTF8 ("\"/\xc3\xa4/\xc3\xb8|x.corvproj\"|/\xe6\x97\xa5") },
         { {}, "" },
     };
 
@@ -317,6 +319,26 @@ TEST_F (AppSettingsTest, DamagedSettingsGiveAnEmptyStoreThatStillWorks)
     auto project = makeProject ("a.corvproj");
     settings.addRecentProject (project);
     EXPECT_EQ (storedValue ("recentProjects"), project.getFullPathName());
+}
+
+// A path is made once from its text: one built a character at a time costs the square of its
+// length, and the file may hold one of many megabytes.
+TEST_F (AppSettingsTest, AHugeRecentEntryIsReadInOnePass)
+{
+    const auto project = makeProject ("a.corvproj");
+    const auto huge = "/" + juce::String::repeatedString ("a", 4 << 20);
+
+    for (const auto& entry : { huge, "\"" + huge + "|\"\"\"" })
+    {
+        writeSettings (entry + "|" + project.getFullPathName());
+
+        const auto paths = splitRecentProjectPaths (entry);
+        ASSERT_EQ (paths.size(), 1);
+        EXPECT_EQ (paths[0].length(), huge.length() + (entry.startsWithChar ('"') ? 2 : 0));
+
+        AppSettings settings;
+        EXPECT_EQ (settings.recentProjects, juce::Array<juce::File> (project));
+    }
 }
 
 TEST_F (AppSettingsTest, SaveProjectAsGivesTheProjectExtensionAndRecordsIt)
