@@ -110,6 +110,7 @@ AudioServices::AudioServices()
 
     if (auto* props = getPreferencesFileObject())
     {
+        xml::dropUnsafeValues (*props);
         masterVolume = clampVolume (props->getDoubleValue (masterVolumeKey, 1.0));
         followSystemAudioDevice = props->getBoolValue (followKey, true);
         // The device state is XML inside the file's XML, so it gets the same check.

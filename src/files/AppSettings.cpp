@@ -230,6 +230,9 @@ AppSettings::AppSettings()
     xml::setAsideIfUnsafe (fileOptions.getDefaultFile());
     setStorageParameters (fileOptions);
 
+    if (auto* settings = getUserSettings())
+        xml::dropUnsafeValues (*settings);
+
     loadRecentProjects();
     loadRecentProjectTitles();
 }

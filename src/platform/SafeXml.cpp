@@ -2,6 +2,8 @@
 #include "platform/AsciiRuns.h"
 #include "platform/FileIo.h"
 
+#include <juce_data_structures/juce_data_structures.h>
+
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -397,6 +399,19 @@ namespace xml
             return false;
 
         return setAside (file);
+    }
+
+    void dropUnsafeValues (juce::PropertiesFile& file)
+    {
+        auto& values = file.getAllProperties();
+
+        for (int i = values.size(); --i >= 0;)
+        {
+            const auto& value = values.getAllValues()[i];
+
+            if (value.trimStart().startsWithChar ('<') && ! isSafeToParse (value.toStdString(), settingsLimits()))
+                values.remove (i);
+        }
     }
 }
 

@@ -5,6 +5,8 @@
 #include <memory>
 #include <string_view>
 
+namespace juce { class PropertiesFile; }
+
 // Every XML text from outside (projects, light effect files, settings, key maps) passes here
 // before the framework's parser sees it: that parser loops for ever on a processing instruction
 // inside an element, expands declared entities without limit and recurses once per nesting level.
@@ -78,6 +80,11 @@ namespace xml
 
     /** The same for a file whose reader has already found it damaged. */
     bool setAside (const juce::File& file);
+
+    /** For a properties file once read: its writer hands every value starting with '<' to the
+        framework's parser to see whether it is XML, so such a value that is not safe to parse
+        (from another version, or typed in) is dropped before the next write can stall on it. */
+    void dropUnsafeValues (juce::PropertiesFile& file);
 }
 
 } // namespace corvane

@@ -79,6 +79,8 @@ TEST_F (AudioServicesTest, DamagedOrOddPreferencesGiveSafeValues)
         { "saved device text the parser would loop on", head + noFollow
               + "<VALUE name=\"audioDevice\" val=\"&lt;DEVICESETUP " + chooseB.replace ("\"", "&quot;")
               + "&gt;&lt;?x?&gt;t&lt;/DEVICESETUP&gt;\"/></PROPERTIES>", 1.0f, false, "A" },
+        { "a foreign value the parser would loop on", head + noFollow
+              + "<VALUE name=\"fromAnotherVersion\" val=\"&lt;a&gt;&lt;?x?&gt;t&lt;/a&gt;\"/></PROPERTIES>", 1.0f, false, "A" },
         { "saved device missing", head + noFollow + "<VALUE name=\"audioDevice\"><DEVICESETUP deviceType=\"Fake\" audioOutputDeviceName=\"Z\"/></VALUE></PROPERTIES>", 1.0f, false, "A" },
     };
 
@@ -93,6 +95,10 @@ TEST_F (AudioServicesTest, DamagedOrOddPreferencesGiveSafeValues)
         EXPECT_EQ (services().getFollowSystemAudioDevice(), c.follow);
         ASSERT_NE (currentDevice(), nullptr);
         EXPECT_EQ (currentDevice()->getName(), c.device);
+
+        // The next write neither stalls on what was read nor loses what was set.
+        services().setMasterVolume (0.5f);
+        EXPECT_DOUBLE_EQ (readPreferences().getDoubleValue ("masterVolume", 9.0), 0.5);
     }
 }
 

@@ -321,6 +321,47 @@ TEST_F (AppSettingsTest, DamagedSettingsGiveAnEmptyStoreThatStillWorks)
     EXPECT_EQ (storedValue ("recentProjects"), project.getFullPathName());
 }
 
+// The framework's writer hands every stored value to its XML parser to see whether it is XML. A
+// value that parser would stall on (a key this version does not know, or one typed in) must not
+// stall the next write; a value it can read is kept for whoever wrote it.
+TEST_F (AppSettingsTest, ForeignValuesNeverStallTheNextWrite)
+{
+    struct Case { const char* stored; bool kept; };
+    const Case cases[] = {
+        { "val=\"&lt;a&gt;&lt;?x?&gt;t&lt;/a&gt;\"/>", false },
+        { "val=\" \n &lt;a&gt;&lt;b&gt;&lt;?x?&gt;&lt;/b&gt;&lt;/a&gt;\"/>", false },
+        { "val=\"plain text\"/>", true },
+        { "><STATE a=\"1\"><ITEM/></STATE></VALUE>", true },
+    };
+
+    const auto project = makeProject ("a.corvproj");
+    ASSERT_TRUE (appDataFolder.createDirectory());
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.stored);
+        // Written by hand: the framework's own writer would stall on the first cases itself.
+        ASSERT_TRUE (settingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<PROPERTIES>\n"
+                                                     "  <VALUE name=\"fromAnotherVersion\" " + juce::String (c.stored) + "\n"
+                                                     "</PROPERTIES>\n"));
+        juce::String before;
+        {
+            juce::PropertiesFile file (getSettingsFileOptions());
+            before = file.getValue ("fromAnotherVersion");
+            ASSERT_TRUE (before.isNotEmpty());
+        }
+
+        {
+            AppSettings settings;
+            settings.addRecentProject (project);
+        }
+
+        EXPECT_EQ (storedValue ("recentProjects"), project.getFullPathName());
+        EXPECT_EQ (storedValue ("fromAnotherVersion"), c.kept ? before : juce::String());
+        settingsFile().deleteFile();
+    }
+}
+
 // A path is made once from its text: one built a character at a time costs the square of its
 // length, and the file may hold one of many megabytes.
 TEST_F (AppSettingsTest, AHugeRecentEntryIsReadInOnePass)
