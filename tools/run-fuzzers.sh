@@ -23,6 +23,7 @@ declare -A corpus=(
     [project_fuzz]=project
     [containertree_fuzz]=containertree
     [audio_fuzz]=audio
+    [settings_fuzz]=settings
 )
 
 pids=()
