@@ -103,14 +103,12 @@ AudioServices::AudioServices()
     options.ignoreCaseOfKeyNames = false;
     options.millisecondsBeforeSaving = 3000;
     options.storageFormat = juce::PropertiesFile::storeAsXML;
-    xml::setAsideIfUnsafe (options.getDefaultFile());
-    preferences.setStorageParameters (options);
+    xml::openProperties (preferences, options);
 
     std::unique_ptr<juce::XmlElement> savedDevice;
 
     if (auto* props = getPreferencesFileObject())
     {
-        xml::dropUnsafeValues (*props);
         masterVolume = clampVolume (props->getDoubleValue (masterVolumeKey, 1.0));
         followSystemAudioDevice = props->getBoolValue (followKey, true);
         // The device state is XML inside the file's XML, so it gets the same check.

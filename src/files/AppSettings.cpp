@@ -195,8 +195,7 @@ juce::StringPairArray openSettingsFile()
 {
     juce::ApplicationProperties properties;
     const auto options = getSettingsFileOptions();
-    xml::setAsideIfUnsafe (options.getDefaultFile());
-    properties.setStorageParameters (options);
+    xml::openProperties (properties, options);
 
     juce::StringPairArray titles;
 
@@ -226,13 +225,7 @@ juce::String getRecentProjectTitle (const juce::File& file)
 //==============================================================================
 AppSettings::AppSettings()
 {
-    const auto fileOptions = getSettingsFileOptions();
-    xml::setAsideIfUnsafe (fileOptions.getDefaultFile());
-    setStorageParameters (fileOptions);
-
-    if (auto* settings = getUserSettings())
-        xml::dropUnsafeValues (*settings);
-
+    xml::openProperties (*this, getSettingsFileOptions());
     loadRecentProjects();
     loadRecentProjectTitles();
 }

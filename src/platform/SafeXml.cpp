@@ -2,8 +2,6 @@
 #include "platform/AsciiRuns.h"
 #include "platform/FileIo.h"
 
-#include <juce_data_structures/juce_data_structures.h>
-
 #include <cctype>
 #include <cstdint>
 #include <cstdio>
@@ -401,9 +399,16 @@ namespace xml
         return setAside (file);
     }
 
-    void dropUnsafeValues (juce::PropertiesFile& file)
+    void openProperties (juce::ApplicationProperties& properties, const juce::PropertiesFile::Options& options)
     {
-        auto& values = file.getAllProperties();
+        setAsideIfUnsafe (options.getDefaultFile());
+        properties.setStorageParameters (options);
+        auto* file = properties.getUserSettings();
+
+        if (file == nullptr)
+            return;
+
+        auto& values = file->getAllProperties();
 
         for (int i = values.size(); --i >= 0;)
         {

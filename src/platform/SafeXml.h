@@ -1,11 +1,10 @@
 #pragma once
 
 #include <juce_core/juce_core.h>
+#include <juce_data_structures/juce_data_structures.h>
 
 #include <memory>
 #include <string_view>
-
-namespace juce { class PropertiesFile; }
 
 // Every XML text from outside (projects, light effect files, settings, key maps) passes here
 // before the framework's parser sees it: that parser loops for ever on a processing instruction
@@ -81,10 +80,11 @@ namespace xml
     /** The same for a file whose reader has already found it damaged. */
     bool setAside (const juce::File& file);
 
-    /** For a properties file once read: its writer hands every value starting with '<' to the
-        framework's parser to see whether it is XML, so such a value that is not safe to parse
-        (from another version, or typed in) is dropped before the next write can stall on it. */
-    void dropUnsafeValues (juce::PropertiesFile& file);
+    /** Opens a settings-like properties file: set aside when unsafe (setAsideIfUnsafe), then read.
+        Its writer hands every value starting with '<' to the framework's parser to see whether
+        it is XML, so such a value that is not safe to parse (from another version, or typed in)
+        is dropped before the next write can stall on it. */
+    void openProperties (juce::ApplicationProperties& properties, const juce::PropertiesFile::Options& options);
 }
 
 } // namespace corvane

@@ -633,8 +633,7 @@ std::vector<LightEffectLibrary::RecentSong> LightEffectLibrary::readRecentSongsF
 {
     juce::ApplicationProperties properties;
     const auto options = getSettingsFileOptions();
-    xml::setAsideIfUnsafe (options.getDefaultFile());
-    properties.setStorageParameters (options);
+    xml::openProperties (properties, options);
     const auto files = readRecentProjectPaths (properties);
     properties.closeFiles();
 
