@@ -787,7 +787,7 @@ struct ProjectContainer::HashedText::SpareWrite
     juce::File file;
     std::vector<MediaRef> media;
     SpareRegionWrite region;
-    bool synced = false;
+    bool failed = false;       // the checks or a write; the region is not to be used
     std::exception_ptr thrown; // by the writing, passed on to the saving thread
 };
 
@@ -797,18 +797,32 @@ bool ProjectContainer::saveTextInPlace (const juce::File& file, const std::vecto
 
     if (text.spare != nullptr)
     {
-        // Written along: what is left is the end of the syncing, the hash and the header.
-        text.stopWriting (false);
-        const auto hash = text.finish();
+        // Written along: this thread writes what is left, syncs and writes the header itself.
+        // Handing those back and forth between threads would cost a wake-up each.
         const auto job = std::move (text.spare);
+        const auto from = text.takeOverWriting();
+
+        // The writer is let go: it touches the job no more, and has ended before the job does.
+        const struct Joined { KeptThread& writer; ~Joined() { if (writer.joinable()) writer.join(); } } joined { text.writer };
 
         if (job->thrown != nullptr)
             std::rethrow_exception (job->thrown);
 
         jassert (job->region.getFile() == file);
 
-        if (! job->synced || job->region.getFile() != file || job->region.getLength() != (juce::int64) text.size()
-            || ! job->region.commit (hash, written))
+        if (job->failed || job->region.getFile() != file || (juce::int64) from != job->region.getLength())
+            return false;
+
+        for (auto at = from; at < text.size(); at += spareWritePiece)
+            if (! job->region.write (text.data() + at, juce::jmin (spareWritePiece, text.size() - at)))
+                return false;
+
+        if (! job->region.sync())
+            return false;
+
+        const auto hash = text.finish();
+
+        if (job->region.getLength() != (juce::int64) text.size() || ! job->region.commit (hash, written))
             return false;
     }
     else
@@ -831,13 +845,13 @@ ProjectContainer::HashedText::HashedText() = default;
 
 ProjectContainer::HashedText::~HashedText()
 {
-    stopWriting (true);
+    abandonWriting();
     finish();
 }
 
 void ProjectContainer::HashedText::start (size_t expectedLength)
 {
-    stopWriting (true);
+    abandonWriting();
     spare.reset();
     finish();
     bytes.clear();
@@ -894,26 +908,30 @@ void ProjectContainer::HashedText::writeAlongInPlace (const juce::File& file, co
         base = bytes.data();
         published = bytes.size();
         written = 0;
-        writerStopped = abandoned = false;
+        writerStopped = abandoned = takenOver = false;
+        writerBusy = true; // with the checks, until it first waits for the text
     }
 
     try
     {
-        writer = KeptThread ([this] { writePieces(); });
+        writer = KeptThread ([this, job = spare.get()] { writePieces (*job); });
     }
     catch (const std::system_error&)
     {
         spare.reset(); // no thread to be had: written once the text is made
+        const std::lock_guard<std::mutex> guard (lock);
+        writerBusy = false;
     }
 
     startHasher();
 }
 
-// The writer takes whole pieces of a fixed size, and the rest once the text is complete: the
-// writes into the file are the same however the text was handed over and however fast.
+// The writer takes whole pieces of a fixed size, and the saving thread the rest once the text is
+// complete: the writes into the file are the same however the text was handed over and however
+// fast.
 size_t ProjectContainer::HashedText::writable() const
 {
-    return done ? published : published - published % spareWritePiece;
+    return published - published % spareWritePiece;
 }
 
 bool ProjectContainer::HashedText::threadsCaughtUp() const
@@ -1012,60 +1030,55 @@ bool ProjectContainer::HashedText::hashSome()
     return true;
 }
 
-void ProjectContainer::HashedText::writePieces()
+void ProjectContainer::HashedText::writePieces (SpareWrite& job)
 {
-    auto& job = *spare;
-
     try
     {
         // The text's length is not known yet: each piece is checked against the region instead.
         ProjectContainer::Header header;
         const auto current = findCurrentSlot (job.file, job.media, 1, header);
         bool ok = job.region.begin (job.file, header, current);
-        bool ended = false;
 
+        std::unique_lock<std::mutex> guard (lock);
+
+        while (ok)
         {
-            std::unique_lock<std::mutex> guard (lock);
+            writerBusy = false;
+            caughtUp.notify_all();
+            writerWake.wait (guard, [this] { return abandoned || takenOver || written < writable(); });
 
-            while (ok)
+            if (abandoned || takenOver)
+                break;
+
+            const auto* from = base + written;
+            const auto count = writable() - written;
+            writerBusy = true;
+            guard.unlock();
+
+            for (size_t at = 0; ok && at < count; at += spareWritePiece)
+                ok = job.region.write (from + at, juce::jmin (spareWritePiece, count - at));
+
+            guard.lock();
+            written += count;
+
+            // Caught up with the text: the device may start on what is written while the rest
+            // is made. Asking it costs the writer time, so not when it has more to do.
+            if (ok && ! done && written == writable())
             {
-                writerWake.wait (guard, [this] { return abandoned || written < writable() || (done && written == published); });
-
-                if (abandoned || written == published)
-                {
-                    ended = ! abandoned;
-                    break;
-                }
-
-                const auto* from = base + written;
-                const auto count = writable() - written;
                 guard.unlock();
-
-                for (size_t at = 0; ok && at < count; at += spareWritePiece)
-                    ok = job.region.write (from + at, juce::jmin (spareWritePiece, count - at));
-
+                job.region.startWriteBack();
                 guard.lock();
-                written += count;
-                caughtUp.notify_all();
-
-                // Caught up with the text: the device may start on what is written while the
-                // rest is made. Asking it costs the writer time, so not when it has more to do.
-                if (ok && ! done && written == writable())
-                {
-                    guard.unlock();
-                    job.region.startWriteBack();
-                    guard.lock();
-                }
             }
-
-            writerStopped = true;
         }
 
-        caughtUp.notify_all();
+        // Once taken over (or abandoned) the job is the saving thread's: not touched here.
+        if (! ok)
+            job.failed = true; // still busy: the saving thread waits for this
 
-        // The text's sync needs no hash: it runs while the hash is finished.
-        if (ended)
-            job.synced = job.region.sync();
+        writerBusy = false;
+        writerStopped = true;
+        guard.unlock();
+        caughtUp.notify_all();
     }
     catch (...)
     {
@@ -1073,6 +1086,8 @@ void ProjectContainer::HashedText::writePieces()
 
         {
             const std::lock_guard<std::mutex> guard (lock);
+            job.failed = true;
+            writerBusy = false;
             writerStopped = true;
         }
 
@@ -1080,7 +1095,36 @@ void ProjectContainer::HashedText::writePieces()
     }
 }
 
-void ProjectContainer::HashedText::stopWriting (bool abandon)
+size_t ProjectContainer::HashedText::takeOverWriting()
+{
+    size_t from;
+
+    {
+        std::unique_lock<std::mutex> guard (lock);
+        done = takenOver = true;
+
+        // The writer is at most one batch from stopping: looked for rather than slept on, as a
+        // wake-up costs about as long as the batch.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2);
+
+        while (writerBusy && std::chrono::steady_clock::now() < until)
+        {
+            guard.unlock();
+            std::this_thread::yield();
+            guard.lock();
+        }
+
+        caughtUp.wait (guard, [this] { return ! writerBusy; });
+        from = written;
+    }
+
+    // Both end meanwhile: the hasher with what is left, the writer at once.
+    hasherWake.notify_one();
+    writerWake.notify_one();
+    return from;
+}
+
+void ProjectContainer::HashedText::abandonWriting()
 {
     if (! writer.joinable())
         return;
@@ -1088,7 +1132,7 @@ void ProjectContainer::HashedText::stopWriting (bool abandon)
     {
         const std::lock_guard<std::mutex> guard (lock);
         done = true;
-        abandoned = abandoned || abandon;
+        abandoned = true;
     }
 
     writerWake.notify_one();
@@ -1122,7 +1166,7 @@ juce::int64 ProjectContainer::HashedText::finish()
 
 void ProjectContainer::HashedText::release()
 {
-    stopWriting (true);
+    abandonWriting();
     spare.reset();
     finish();
     std::string().swap (bytes);

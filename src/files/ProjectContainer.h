@@ -57,7 +57,7 @@ public:
 
         /** After start: the text also goes, piece by piece as it is added, into the spare region
             of `file` when it can go in place there, on a thread of its own; saveTextInPlace with
-            the same file then has only the syncing left to wait for and the header to write. */
+            the same file then has only the last piece, the syncing and the header left. */
         void writeAlongInPlace (const juce::File& file, const std::vector<MediaRef>& media);
 
         /** For a thread that would otherwise wait while the text is made: hashes a little of
@@ -85,7 +85,8 @@ public:
         juce::uint64 state = 0;
         bool done = false, finished = true;
         bool hashing = false; // by the hasher or by hashSome, one at a time
-        bool writerStopped = false, abandoned = false;
+        bool writerStopped = false, abandoned = false, takenOver = false;
+        bool writerBusy = false; // checking or writing: the region is the writer's meanwhile
         bool hasherWanted = false; // a long text's, not begun yet
         KeptThread hasher, writer;
 
@@ -95,10 +96,13 @@ public:
         void startHasher();
         void hashPieces();
         void hashNext (std::unique_lock<std::mutex>& guard, size_t count);
-        void writePieces();
+        void writePieces (SpareWrite& job);
         size_t writable() const;
         bool threadsCaughtUp() const;
-        void stopWriting (bool abandon);
+        /** The text is complete: once the writer is through with what it is at, the region is
+            the caller's, holding the bytes before the returned position. */
+        size_t takeOverWriting();
+        void abandonWriting();
 
         JUCE_DECLARE_NON_COPYABLE (HashedText)
     };
@@ -149,8 +153,8 @@ public:
 
     /** The same for a complete HashedText, whose hash the header gets. Its bytes are kept as
         the text last written when the save succeeds (the text is left empty then). A text written
-        along (writeAlongInPlace) is not written again: this waits for its writing and its sync,
-        which failing fail the save as a failed write does. */
+        along (writeAlongInPlace) is not written again: this takes over from the writer, writes
+        what it has not and syncs; its checks or a write failing fail the save as here. */
     static bool saveTextInPlace (const juce::File& file, const std::vector<MediaRef>& media, HashedText& text);
 
     static juce::String getTempFileName (const juce::File& target);

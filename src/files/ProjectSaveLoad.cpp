@@ -371,7 +371,9 @@ constexpr int maxSectionHelpers = 5;
 // Beside them run the joining thread, the hasher and the writer.
 int sectionHelpers()
 {
-    return juce::jlimit (1, maxSectionHelpers, (int) std::thread::hardware_concurrency() - 3);
+    // Asking costs a read of a system file: once is enough.
+    static const int count = juce::jlimit (1, maxSectionHelpers, (int) std::thread::hardware_concurrency() - 3);
+    return count;
 }
 
 // The text of everything below the project element's own values, as writeProject writes it, in
