@@ -1050,13 +1050,13 @@ void ProjectContainer::HashedText::writePieces (SpareWrite& job)
             if (abandoned || takenOver)
                 break;
 
+            // A piece at a time: the saving thread taking over waits for one piece at most.
             const auto* from = base + written;
-            const auto count = writable() - written;
+            const auto count = spareWritePiece;
             writerBusy = true;
             guard.unlock();
 
-            for (size_t at = 0; ok && at < count; at += spareWritePiece)
-                ok = job.region.write (from + at, juce::jmin (spareWritePiece, count - at));
+            ok = job.region.write (from, count);
 
             guard.lock();
             written += count;
@@ -1103,9 +1103,9 @@ size_t ProjectContainer::HashedText::takeOverWriting()
         std::unique_lock<std::mutex> guard (lock);
         done = takenOver = true;
 
-        // The writer is at most one batch from stopping: looked for rather than slept on, as a
-        // wake-up costs about as long as the batch.
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds (2);
+        // The writer is at most one piece from stopping: looked for rather than slept on, as a
+        // wake-up costs about as long as the piece.
+        const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds (500);
 
         while (writerBusy && std::chrono::steady_clock::now() < until)
         {
