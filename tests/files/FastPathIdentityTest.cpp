@@ -18,6 +18,10 @@
 #include <cstring>
 #include <limits>
 
+#include <atomic>
+#include <chrono>
+#include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace corvane
@@ -485,6 +489,76 @@ TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
 
         ASSERT_TRUE (ProjectContainer::saveTextInPlace (file, {}, staged));
         EXPECT_TRUE (currentText() == text);
+    }
+}
+
+// The writer held back when the text is complete, still at its checks or in the middle of a
+// piece: the saving thread waits for it, then writes exactly what it has not, once.
+TEST_F (HashedTextWrittenAlong, TheSaverWritesWhatTheWriterHasNotWhereverItIs)
+{
+    struct SlowWriter final : platform::FileCalls
+    {
+        bool atOpen = false;
+        std::atomic<bool> held { false };
+        std::atomic<long long> bytes { 0 };
+
+        int open (const char* path, int flags, int mode) override
+        {
+            if (atOpen && (flags & O_ACCMODE) != O_RDONLY && ! held.exchange (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+            return FileCalls::open (path, flags, mode);
+        }
+
+        long write (int descriptor, const void* data, size_t size) override
+        {
+            if (! atOpen && size >= 256 * 1024 && ! held.exchange (true))
+                std::this_thread::sleep_for (std::chrono::milliseconds (50));
+
+            const auto written = FileCalls::write (descriptor, data, size);
+            bytes += juce::jmax (0L, written);
+            return written;
+        }
+    };
+
+    const auto file = tempFolder.getChildFile ("Song.corvproj");
+    const auto oldText = juce::String::repeatedString ("old text ", 250000);
+    ASSERT_TRUE (ProjectContainer::write (file, {}, [&oldText] (const std::vector<PlacedAudio>&) { return oldText; }));
+
+    juce::Random random (8);
+    ProjectContainer::HashedText staged;
+
+    for (const bool atOpen : { true, false })
+    {
+        SCOPED_TRACE (atOpen ? "at its checks" : "in a piece");
+        std::string text (3 * 256 * 1024 + 1000, '\0');
+
+        for (auto& byte : text)
+            byte = (char) ('a' + random.nextInt (26));
+
+        SlowWriter calls;
+        calls.atOpen = atOpen;
+        platform::setFileCalls (&calls);
+
+        staged.start (text.size());
+        staged.writeAlongInPlace (file, {});
+
+        for (size_t done = 0; done < text.size(); done += 256 * 1024)
+            staged.add (text.data() + done, std::min ((size_t) 256 * 1024, text.size() - done));
+
+        const bool saved = ProjectContainer::saveTextInPlace (file, {}, staged);
+        platform::setFileCalls (nullptr);
+
+        ASSERT_TRUE (saved);
+        EXPECT_TRUE (calls.held);
+        EXPECT_EQ (calls.bytes.load(), (long long) text.size() + 96) << "the text once, then the header";
+
+        const auto header = ProjectContainer::readHeader (file);
+        const auto current = ProjectContainer::chooseSlot (file, header);
+        ASSERT_GE (current, 0);
+        juce::FileInputStream in (file);
+        const auto bytes = ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
+        EXPECT_TRUE (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) == text);
     }
 }
 
