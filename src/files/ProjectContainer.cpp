@@ -1082,11 +1082,16 @@ void ProjectContainer::HashedText::writePieces (SpareWrite& job)
     }
     catch (...)
     {
-        job.thrown = std::current_exception();
-
         {
             const std::lock_guard<std::mutex> guard (lock);
-            job.failed = true;
+
+            // Not busy, it was waiting: the job may be the saving thread's by now.
+            if (writerBusy)
+            {
+                job.thrown = std::current_exception();
+                job.failed = true;
+            }
+
             writerBusy = false;
             writerStopped = true;
         }
