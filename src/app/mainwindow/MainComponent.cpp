@@ -98,6 +98,14 @@ MainComponent::MainComponent (ProjectContext& p)
     repaint();
 }
 
+bool MainComponent::keyPressedWithoutFocus (const juce::KeyPress& key)
+{
+    if (isShowing())
+        grabKeyboardFocus();
+
+    return commands.getCommandManager().getKeyMappings()->keyPressed (key, this);
+}
+
 MainComponent::~MainComponent()
 {
     removeKeyListener (commands.getCommandManager().getKeyMappings());

@@ -260,6 +260,19 @@ void MainWindow::showSavedToast()
         mainComponent->getTopBar().showSavedToast();
 }
 
+// A view that closes while it has the keyboard focus (a field's editor after Return) can leave
+// no view focused; the next key press then comes here and would never pass the main component,
+// where the key map listens, so Ctrl+S and the other keys did nothing until a click.
+bool MainWindow::keyPressed (const juce::KeyPress& key)
+{
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (mainComponent != nullptr && focused != mainComponent && ! mainComponent->isParentOf (focused))
+        return mainComponent->keyPressedWithoutFocus (key);
+
+    return DocumentWindow::keyPressed (key);
+}
+
 void MainWindow::closeButtonPressed()
 {
     requestApplicationQuit();

@@ -55,6 +55,7 @@ public:
     ~MainWindow() override;
 
     void closeButtonPressed() override;
+    bool keyPressed (const juce::KeyPress& key) override;
 
     MainComponent* getMainComponent() const noexcept { return mainComponent; }
     UIScaledContent* getScaledContent() const;

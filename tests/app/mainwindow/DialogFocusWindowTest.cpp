@@ -6,6 +6,7 @@
 #include "support/TestSupport.h"
 #include "ui/CorvaneDialog.h"
 #include "ui/DialogFocus.h"
+#include "ui/ValueWidgets.h"
 
 namespace corvane
 {
@@ -150,6 +151,47 @@ TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAgainOnceADialogOrChooserCloses
         test::pumpMessages (50);
         EXPECT_TRUE (ctrlSSaves()) << "after " << c.name;
     }
+}
+
+// A number field edited and closed with Return takes the keyboard focus with it: the next key
+// press comes to the window with no view focused, and must still reach the key map.
+TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAfterAFieldIsEditedAndClosed)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+    main->getMainComponent()->switchMode (0);
+    test::pumpMessages (100);
+
+    std::function<NumberField* (juce::Component&)> findBpmField = [&] (juce::Component& parent) -> NumberField*
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* field = dynamic_cast<NumberField*> (child); field != nullptr && field->getName() == "grid-bpm" && field->isShowing())
+                return field;
+
+            if (auto* found = findBpmField (*child))
+                return found;
+        }
+
+        return nullptr;
+    };
+
+    auto* field = findBpmField (*main->getMainComponent());
+    ASSERT_NE (field, nullptr);
+
+    field->showEditor();
+    test::pumpMessages (50);
+    auto* editor = field->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    ASSERT_TRUE (editor->hasKeyboardFocus (false));
+
+    editor->setText ("121");
+    main->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    test::pumpMessages (50);
+    ASSERT_EQ (field->getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (project->bpm, 121.0);
+
+    EXPECT_TRUE (ctrlSSaves()) << "after the field closed";
 }
 
 } // namespace
