@@ -8,7 +8,8 @@ set_tests_properties("DialogRepaintScreenshotTest.AClosedDialogLeavesTheScreenAs
 # Keyboard focus in real windows: without a window manager another test's window can take it.
 set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBrowser"
                      "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage"
-                     "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses" PROPERTIES RUN_SERIAL TRUE)
+                     "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses"
+                     "DialogFocusWindowTest.KeysReachTheKeyMapAfterAFieldIsEditedAndClosed" PROPERTIES RUN_SERIAL TRUE)
 # Counts every window the server makes: another test's windows would count too.
 set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)
 # Counts the timer thread's wake-ups of an idle window: another test's window over it brings repaints.

@@ -40,6 +40,15 @@ namespace
     }
 }
 
+void keepFocusWhenEditorCloses (juce::Label& label)
+{
+    // The closing editor is still the label's child here.
+    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused != nullptr && label.isParentOf (focused) && label.isShowing())
+        label.grabKeyboardFocus();
+}
+
 //==============================================================================
 NumberField::NumberField (const juce::String& name, const juce::String& suffixText)
     : juce::Label (name), suffix (suffixText)
@@ -96,6 +105,12 @@ void NumberField::editorShown (juce::TextEditor* shownEditor)
     setUpFieldEditor (*shownEditor);
 }
 
+void NumberField::editorAboutToBeHidden (juce::TextEditor* closing)
+{
+    keepFocusWhenEditorCloses (*this);
+    juce::Label::editorAboutToBeHidden (closing);
+}
+
 void NumberField::paint (juce::Graphics& g)
 {
     paintFieldFrame (g, getLocalBounds().toFloat(), isBeingEdited());
@@ -124,6 +139,12 @@ void TextField::editorShown (juce::TextEditor* shownEditor)
 
     if (maxLength > 0)
         shownEditor->setInputRestrictions (maxLength);
+}
+
+void TextField::editorAboutToBeHidden (juce::TextEditor* closing)
+{
+    keepFocusWhenEditorCloses (*this);
+    juce::Label::editorAboutToBeHidden (closing);
 }
 
 void TextField::textWasEdited()
@@ -242,7 +263,11 @@ ColorPicker::ColorPicker()
             setUpFieldEditor (*editor);
         repaint();
     };
-    hexField.onEditorHide = [this] { repaint(); };
+    hexField.onEditorHide = [this]
+    {
+        keepFocusWhenEditorCloses (hexField);
+        repaint();
+    };
     addAndMakeVisible (hexField);
 
     refreshHexText();

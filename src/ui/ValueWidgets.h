@@ -13,6 +13,12 @@
 namespace corvane
 {
 
+/** For a label that edits text, called as its editor closes: when the editor has the keyboard
+    focus (closed with Return or Escape) the label takes it back, so the keys go on to its view
+    and the key map. The framework's text editor gives the focus away as it is deleted, which
+    would leave no view focused. */
+void keepFocusWhenEditorCloses (juce::Label& label);
+
 /** A number field: a label that edits one value within [minimum, maximum], with a unit suffix
     drawn inside its right edge. Mixed shows "-" for several differing values. */
 class NumberField : public juce::Label
@@ -43,6 +49,7 @@ public:
 protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
+    void editorAboutToBeHidden (juce::TextEditor*) override;
 
 private:
     const juce::String suffix;
@@ -66,6 +73,7 @@ public:
 protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
+    void editorAboutToBeHidden (juce::TextEditor*) override;
 
 private:
     const juce::String placeholder;

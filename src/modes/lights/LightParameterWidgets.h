@@ -45,6 +45,7 @@ public:
 
 protected:
     void editorShown (juce::TextEditor*) override;
+    void editorAboutToBeHidden (juce::TextEditor*) override;
 };
 
 /** A toggle chip with an icon or a text, which can show that the placements disagree. */

@@ -153,8 +153,8 @@ TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAgainOnceADialogOrChooserCloses
     }
 }
 
-// A number field edited and closed with Return takes the keyboard focus with it: the next key
-// press comes to the window with no view focused, and must still reach the key map.
+// A number field edited and closed with Return keeps the keyboard focus in its view, and a key
+// press that comes to the window with no view focused still reaches the key map.
 TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAfterAFieldIsEditedAndClosed)
 {
     CORVANE_SKIP_WITHOUT_DISPLAY();
@@ -190,8 +190,26 @@ TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAfterAFieldIsEditedAndClosed)
     test::pumpMessages (50);
     ASSERT_EQ (field->getCurrentTextEditor(), nullptr);
     EXPECT_EQ (project->bpm, 121.0);
+    EXPECT_TRUE (field->hasKeyboardFocus (false)) << "the field keeps the focus in its view";
 
     EXPECT_TRUE (ctrlSSaves()) << "after the field closed";
+
+    // Left by a click elsewhere, the field commits and leaves the focus where the click put it.
+    field->showEditor();
+    test::pumpMessages (20);
+    ASSERT_NE (field->getCurrentTextEditor(), nullptr);
+    field->getCurrentTextEditor()->setText ("122");
+    main->getMainComponent()->grabKeyboardFocus();
+    test::pumpMessages (50);
+    EXPECT_EQ (field->getCurrentTextEditor(), nullptr);
+    EXPECT_EQ (project->bpm, 122.0);
+    EXPECT_TRUE (main->getMainComponent()->hasKeyboardFocus (false)) << "the focus stays where it went";
+
+    // Whatever else leaves no view focused, the keys still reach the key map.
+    juce::Component::unfocusAllComponents();
+    test::pumpMessages (20);
+    ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+    EXPECT_TRUE (ctrlSSaves()) << "with no view focused";
 }
 
 } // namespace
