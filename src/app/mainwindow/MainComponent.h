@@ -56,6 +56,7 @@ public:
     /** A key press that came to the window while no view had the keyboard focus, so it never
         passed here: this takes the focus and hands the key to the key map. */
     bool keyPressedWithoutFocus (const juce::KeyPress& key);
+
     void handleUndoFocus (const UndoFocusRequest& request);
     void revealProjectFile();
     void openSettings (int pageId);

@@ -260,9 +260,10 @@ void MainWindow::showSavedToast()
         mainComponent->getTopBar().showSavedToast();
 }
 
-// A view that closes while it has the keyboard focus (a field's editor after Return) can leave
-// no view focused; the next key press then comes here and would never pass the main component,
-// where the key map listens, so Ctrl+S and the other keys did nothing until a click.
+// A view deleted while it has the keyboard focus can leave no view focused (the framework's text
+// editor gives the focus away as it goes); the next key press then comes here and would never
+// pass the main component, where the key map listens, so Ctrl+S and the other keys did nothing
+// until a click.
 bool MainWindow::keyPressed (const juce::KeyPress& key)
 {
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
