@@ -17,7 +17,7 @@ namespace
 
 //==============================================================================
 PrimaryButton::PrimaryButton (const juce::String& name, const juce::String& labelText, juce::Path iconPath)
-    : juce::Button (name), label (labelText), icon (std::move (iconPath))
+    : AppButton (name), label (labelText), icon (std::move (iconPath))
 {
 }
 
@@ -55,7 +55,7 @@ void PrimaryButton::paintButton (juce::Graphics& g, bool isHighlighted, bool isD
 
 //==============================================================================
 SecondaryButton::SecondaryButton (const juce::String& name, const juce::String& labelText, juce::Path iconPath)
-    : juce::Button (name), label (labelText), icon (std::move (iconPath))
+    : AppButton (name), label (labelText), icon (std::move (iconPath))
 {
 }
 
@@ -98,7 +98,7 @@ void SecondaryButton::paintButton (juce::Graphics& g, bool isHighlighted, bool i
 
 //==============================================================================
 ToggleSwitch::ToggleSwitch (const juce::String& name)
-    : juce::Button (name)
+    : AppButton (name)
 {
     setClickingTogglesState (true);
 }
@@ -244,7 +244,7 @@ void SegmentedSwitch::paint (juce::Graphics& g)
 
 //==============================================================================
 DisclosureButton::DisclosureButton (const juce::String& label)
-    : juce::Button (label)
+    : AppButton (label)
 {
     setButtonText (label);
     setClickingTogglesState (true);
@@ -281,7 +281,7 @@ void DisclosureButton::paintButton (juce::Graphics& g, bool isHighlighted, bool)
 
 //==============================================================================
 ColourChevronButton::ColourChevronButton (const juce::String& name, bool shouldPointUp)
-    : juce::Button (name), pointsUp (shouldPointUp)
+    : AppButton (name), pointsUp (shouldPointUp)
 {
 }
 

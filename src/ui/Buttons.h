@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AppButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace corvane
 {
 
 /** The filled accent button of a default action, with a label and an optional icon. */
-class PrimaryButton : public juce::Button
+class PrimaryButton : public AppButton
 {
 public:
     PrimaryButton (const juce::String& name, const juce::String& label, juce::Path icon = {});
@@ -24,7 +26,7 @@ private:
 };
 
 /** An outlined button with a label and an optional icon. */
-class SecondaryButton : public juce::Button
+class SecondaryButton : public AppButton
 {
 public:
     SecondaryButton (const juce::String& name, const juce::String& label, juce::Path icon = {});
@@ -45,7 +47,7 @@ private:
 
 /** An on/off switch with a sliding knob. Mixed stands for several items that disagree: the knob
     sits in the middle until the next click. */
-class ToggleSwitch : public juce::Button
+class ToggleSwitch : public AppButton
 {
 public:
     explicit ToggleSwitch (const juce::String& name);
@@ -93,7 +95,7 @@ private:
 };
 
 /** An expand/collapse header: arrow, label and a rule to the right edge. Toggled = expanded. */
-class DisclosureButton : public juce::Button
+class DisclosureButton : public AppButton
 {
 public:
     explicit DisclosureButton (const juce::String& label);
@@ -102,7 +104,7 @@ public:
 };
 
 /** A bare chevron pointing up or down, used to move a colour modifier in its chain. */
-class ColourChevronButton : public juce::Button
+class ColourChevronButton : public AppButton
 {
 public:
     ColourChevronButton (const juce::String& name, bool pointsUp);

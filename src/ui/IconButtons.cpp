@@ -7,7 +7,7 @@ namespace corvane
 {
 
 IconButton::IconButton (const juce::String& name, juce::Path iconPath, int buttonStyle)
-    : juce::Button (name), icon (std::move (iconPath)), style (buttonStyle)
+    : AppButton (name), icon (std::move (iconPath)), style (buttonStyle)
 {
 }
 
@@ -152,7 +152,7 @@ void IconButton::paintButton (juce::Graphics& g, bool isOver, bool isDown)
 
 //==============================================================================
 TextPillButton::TextPillButton (const juce::String& name, const juce::String& buttonText, juce::Path iconPath)
-    : juce::Button (name), icon (std::move (iconPath))
+    : AppButton (name), icon (std::move (iconPath))
 {
     setButtonText (buttonText);
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "ui/AppButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace corvane
 {
 
 /** A button that shows one icon of the unit square and nothing else. */
-class IconButton : public juce::Button
+class IconButton : public AppButton
 {
 public:
     enum Style
@@ -47,7 +49,7 @@ private:
 };
 
 /** A pill-shaped button with a text and an optional icon. */
-class TextPillButton : public juce::Button
+class TextPillButton : public AppButton
 {
 public:
     TextPillButton (const juce::String& name, const juce::String& text, juce::Path icon = {});

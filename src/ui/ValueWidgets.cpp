@@ -340,7 +340,7 @@ void ColorPicker::resized()
 
 //==============================================================================
 ColorSwatchButton::ColorSwatchButton (const juce::String& name)
-    : juce::Button (name)
+    : AppButton (name)
 {
 }
 

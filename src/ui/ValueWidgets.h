@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/AppButton.h"
 #include "ui/IconButtons.h"
 #include "ui/LookAndFeels.h"
 
@@ -154,7 +155,7 @@ private:
 };
 
 /** A round swatch of a colour that the owner sets. */
-class ColorSwatchButton : public juce::Button
+class ColorSwatchButton : public AppButton
 {
 public:
     explicit ColorSwatchButton (const juce::String& name);

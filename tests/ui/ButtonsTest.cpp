@@ -1,9 +1,11 @@
 #include "support/TestSupport.h"
 #include "ui/Buttons.h"
+#include "ui/CorvaneDialog.h"
 #include "ui/IconButtons.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/UiTestHelpers.h"
+#include "ui/ValueWidgets.h"
 
 namespace corvane
 {
@@ -175,6 +177,47 @@ TEST (TextPillButton, ContentStaysWithinAQuarterOfTheHeightOfTheEnds)
 
     for (int x : { 3, 5, 6, 74, 76 })
         EXPECT_TRUE (test::near (image.getPixelAt (x, 14), Theme::textPill::fill)) << "x = " << x;
+}
+
+// A button keeps the keyboard focus after a click. Outside a dialog Return must go on to the key
+// map (it is the Stop key), not click the button again; in a dialog it still clicks the focused
+// button.
+TEST (AppButton, ReturnPassesOnOutsideADialogAndClicksInOne)
+{
+    const juce::KeyPress enter (juce::KeyPress::returnKey);
+
+    std::vector<std::unique_ptr<juce::Button>> buttons;
+    buttons.push_back (std::make_unique<PrimaryButton> ("p", "Retry"));
+    buttons.push_back (std::make_unique<SecondaryButton> ("s", "Stop all clips"));
+    buttons.push_back (std::make_unique<ToggleSwitch> ("t"));
+    buttons.push_back (std::make_unique<IconButton> ("i", Icons::play()));
+    buttons.push_back (std::make_unique<TextPillButton> ("x", "Add Track"));
+    buttons.push_back (std::make_unique<ColorSwatchButton> ("c"));
+
+    juce::Component view;
+
+    for (auto& button : buttons)
+    {
+        SCOPED_TRACE (button->getName().toStdString());
+        int clicks = 0;
+        button->onClick = [&clicks] { ++clicks; };
+        view.addAndMakeVisible (*button);
+
+        EXPECT_FALSE (static_cast<juce::Component&> (*button).keyPressed (enter));
+        test::pumpMessages(); // a click the key set off comes later
+        EXPECT_EQ (clicks, 0);
+        button->onClick = nullptr;
+    }
+
+    CorvaneDialog dialog (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Replace File?", "Replace it?")
+                                         .withPrimaryButton ("Replace", {}).withButton ("Keep Both", {})));
+    auto* keepBoth = dialog.getButton (1);
+    ASSERT_NE (keepBoth, nullptr);
+    int clicks = 0;
+    keepBoth->onClick = [&clicks] { ++clicks; };
+    EXPECT_TRUE (static_cast<juce::Component&> (*keepBoth).keyPressed (enter));
+    test::pumpMessages();
+    EXPECT_EQ (clicks, 1);
 }
 
 TEST (DragLabelImage, IsTextWidthPlusSixteenBy22)

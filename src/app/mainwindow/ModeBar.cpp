@@ -27,7 +27,7 @@ namespace
 
 //==============================================================================
 ModeButton::ModeButton (const juce::String& name, int m)
-    : juce::Button (name), mode (m), icon (Icons::forMode (m))
+    : AppButton (name), mode (m), icon (Icons::forMode (m))
 {
 }
 

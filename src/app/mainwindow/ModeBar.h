@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AppButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -8,7 +10,7 @@ namespace corvane
 {
 
 // One large mode button: the mode's icon above its name.
-class ModeButton : public juce::Button
+class ModeButton : public AppButton
 {
 public:
     ModeButton (const juce::String& name, int mode);

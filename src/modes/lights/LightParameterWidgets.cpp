@@ -79,7 +79,7 @@ void LightParameterField::paint (juce::Graphics& g)
 
 //==============================================================================
 LightChip::LightChip (const juce::String& name, juce::Path iconPath)
-    : juce::Button (name), icon (std::move (iconPath))
+    : AppButton (name), icon (std::move (iconPath))
 {
     setClickingTogglesState (true);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/AppButton.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 #include <functional>
@@ -49,7 +51,7 @@ protected:
 };
 
 /** A toggle chip with an icon or a text, which can show that the placements disagree. */
-class LightChip : public juce::Button
+class LightChip : public AppButton
 {
 public:
     LightChip (const juce::String& name, juce::Path iconPath);
