@@ -179,10 +179,10 @@ TEST (TextPillButton, ContentStaysWithinAQuarterOfTheHeightOfTheEnds)
         EXPECT_TRUE (test::near (image.getPixelAt (x, 14), Theme::textPill::fill)) << "x = " << x;
 }
 
-// A button keeps the keyboard focus after a click. Outside a dialog Return must go on to the key
-// map (it is the Stop key), not click the button again; in a dialog it still clicks the focused
-// button.
-TEST (AppButton, ReturnPassesOnOutsideADialogAndClicksInOne)
+// A button keeps the keyboard focus after a click. In the main window's content Return must go
+// on to the key map (it is the Stop key), not click the button again; elsewhere (a dialog, a
+// popup) it still clicks the focused button.
+TEST (AppButton, ReturnPassesOnInTheMainWindowAndClicksElsewhere)
 {
     const juce::KeyPress enter (juce::KeyPress::returnKey);
 
@@ -194,30 +194,43 @@ TEST (AppButton, ReturnPassesOnOutsideADialogAndClicksInOne)
     buttons.push_back (std::make_unique<TextPillButton> ("x", "Add Track"));
     buttons.push_back (std::make_unique<ColorSwatchButton> ("c"));
 
-    juce::Component view;
+    juce::Component mainContent, view, elsewhere;
+    mainContent.addAndMakeVisible (view);
+    AppButton::leaveReturnKeyWithin (mainContent);
+
+    const auto clicksOnReturn = [&enter] (juce::Button& button, bool& used)
+    {
+        int clicks = 0;
+        button.onClick = [&clicks] { ++clicks; };
+        used = static_cast<juce::Component&> (button).keyPressed (enter);
+        test::pumpMessages(); // a click the key sets off comes later
+        button.onClick = nullptr;
+        return clicks;
+    };
 
     for (auto& button : buttons)
     {
         SCOPED_TRACE (button->getName().toStdString());
-        int clicks = 0;
-        button->onClick = [&clicks] { ++clicks; };
-        view.addAndMakeVisible (*button);
+        bool used = true;
 
-        EXPECT_FALSE (static_cast<juce::Component&> (*button).keyPressed (enter));
-        test::pumpMessages(); // a click the key set off comes later
-        EXPECT_EQ (clicks, 0);
-        button->onClick = nullptr;
+        view.addAndMakeVisible (*button);
+        EXPECT_EQ (clicksOnReturn (*button, used), 0);
+        EXPECT_FALSE (used);
+
+        elsewhere.addAndMakeVisible (*button);
+        EXPECT_EQ (clicksOnReturn (*button, used), 1);
+        EXPECT_TRUE (used);
     }
+
+    AppButton::stopLeavingReturnKeyWithin (mainContent);
+    view.addAndMakeVisible (*buttons.front());
+    bool used = false;
+    EXPECT_EQ (clicksOnReturn (*buttons.front(), used), 1) << "once the area is let go";
 
     CorvaneDialog dialog (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Replace File?", "Replace it?")
                                          .withPrimaryButton ("Replace", {}).withButton ("Keep Both", {})));
-    auto* keepBoth = dialog.getButton (1);
-    ASSERT_NE (keepBoth, nullptr);
-    int clicks = 0;
-    keepBoth->onClick = [&clicks] { ++clicks; };
-    EXPECT_TRUE (static_cast<juce::Component&> (*keepBoth).keyPressed (enter));
-    test::pumpMessages();
-    EXPECT_EQ (clicks, 1);
+    ASSERT_NE (dialog.getButton (1), nullptr);
+    EXPECT_EQ (clicksOnReturn (*dialog.getButton (1), used), 1) << "a dialog's focused button";
 }
 
 TEST (DragLabelImage, IsTextWidthPlusSixteenBy22)

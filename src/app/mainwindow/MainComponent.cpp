@@ -9,6 +9,7 @@
 #include "modes/lights/LightsTab.h"
 #include "modes/play/PlayTab.h"
 #include "platform/Platform.h"
+#include "ui/AppButton.h"
 #include "timeline/TrackTabBase.h"
 #include "ui/Theme.h"
 #include "ui/panels/ModeTab.h"
@@ -44,6 +45,7 @@ MainComponent::MainComponent (ProjectContext& p)
     juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     commands.install (*this);
+    AppButton::leaveReturnKeyWithin (*this); // Return is the Stop key here
 
     // Key presses that no view consumes end here, where the key map listens.
     setWantsKeyboardFocus (true);
@@ -109,6 +111,7 @@ bool MainComponent::keyPressedWithoutFocus (const juce::KeyPress& key)
 MainComponent::~MainComponent()
 {
     removeKeyListener (commands.getCommandManager().getKeyMappings());
+    AppButton::stopLeavingReturnKeyWithin (*this);
     juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
     sendLookAndFeelChange();   // nothing here may keep pointing at the look-and-feel member
 
