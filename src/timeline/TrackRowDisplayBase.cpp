@@ -43,7 +43,6 @@ void TrackRowDisplayBase::finishSetup()
     nameLabel.setColour (juce::Label::backgroundWhenEditingColourId, Theme::insetBackground);
     nameLabel.setColour (juce::Label::textWhenEditingColourId, juce::Colours::white);
     nameLabel.setColour (juce::Label::outlineWhenEditingColourId, Theme::accent);
-    nameLabel.onEditorHide = [this] { keepFocusWhenEditorCloses (nameLabel); };
     nameLabel.onTextChange = [this]
     {
         rename (nameLabel.getText());

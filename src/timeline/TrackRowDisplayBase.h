@@ -58,7 +58,7 @@ protected:
     TrackBase& track;
     TrackEditorBase& editor;
     const TrackTabOptions& options;
-    juce::Label nameLabel;
+    EditableLabel nameLabel;
     IconButton collapseButton;
     IconButton deleteButton;
     ColorSwatchButton colourButton;

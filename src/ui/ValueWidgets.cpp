@@ -40,18 +40,20 @@ namespace
     }
 }
 
-void keepFocusWhenEditorCloses (juce::Label& label)
+void EditableLabel::editorAboutToBeHidden (juce::TextEditor* closing)
 {
-    // The closing editor is still the label's child here.
+    // The closing editor is still a child here.
     const auto* focused = juce::Component::getCurrentlyFocusedComponent();
 
-    if (focused != nullptr && label.isParentOf (focused) && label.isShowing())
-        label.grabKeyboardFocus();
+    if (focused != nullptr && isParentOf (focused) && isShowing())
+        grabKeyboardFocus();
+
+    juce::Label::editorAboutToBeHidden (closing);
 }
 
 //==============================================================================
 NumberField::NumberField (const juce::String& name, const juce::String& suffixText)
-    : juce::Label (name), suffix (suffixText)
+    : EditableLabel (name), suffix (suffixText)
 {
     setUpFieldLabel (*this, juce::Justification::centredLeft);
     setBorderSize (juce::BorderSize<int> (0, 6, 0, suffix.isNotEmpty() ? 22 : 6));
@@ -105,12 +107,6 @@ void NumberField::editorShown (juce::TextEditor* shownEditor)
     setUpFieldEditor (*shownEditor);
 }
 
-void NumberField::editorAboutToBeHidden (juce::TextEditor* closing)
-{
-    keepFocusWhenEditorCloses (*this);
-    juce::Label::editorAboutToBeHidden (closing);
-}
-
 void NumberField::paint (juce::Graphics& g)
 {
     paintFieldFrame (g, getLocalBounds().toFloat(), isBeingEdited());
@@ -127,7 +123,7 @@ void NumberField::paint (juce::Graphics& g)
 
 //==============================================================================
 TextField::TextField (const juce::String& name, const juce::String& placeholderText)
-    : juce::Label (name), placeholder (placeholderText)
+    : EditableLabel (name), placeholder (placeholderText)
 {
     setUpFieldLabel (*this, juce::Justification::centredLeft);
     setBorderSize (juce::BorderSize<int> (0, 6, 0, 6));
@@ -139,12 +135,6 @@ void TextField::editorShown (juce::TextEditor* shownEditor)
 
     if (maxLength > 0)
         shownEditor->setInputRestrictions (maxLength);
-}
-
-void TextField::editorAboutToBeHidden (juce::TextEditor* closing)
-{
-    keepFocusWhenEditorCloses (*this);
-    juce::Label::editorAboutToBeHidden (closing);
 }
 
 void TextField::textWasEdited()
@@ -263,11 +253,7 @@ ColorPicker::ColorPicker()
             setUpFieldEditor (*editor);
         repaint();
     };
-    hexField.onEditorHide = [this]
-    {
-        keepFocusWhenEditorCloses (hexField);
-        repaint();
-    };
+    hexField.onEditorHide = [this] { repaint(); };
     addAndMakeVisible (hexField);
 
     refreshHexText();

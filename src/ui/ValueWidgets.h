@@ -14,15 +14,22 @@
 namespace corvane
 {
 
-/** For a label that edits text, called as its editor closes: when the editor has the keyboard
-    focus (closed with Return or Escape) the label takes it back, so the keys go on to its view
-    and the key map. The framework's text editor gives the focus away as it is deleted, which
-    would leave no view focused. */
-void keepFocusWhenEditorCloses (juce::Label& label);
+/** The base of the application's labels that edit text. When its editor closes while it has the
+    keyboard focus (Return or Escape) the label takes the focus back, so the keys go on to its
+    view and the key map: the framework's text editor gives the focus away as it is deleted,
+    which would leave no view focused. */
+class EditableLabel : public juce::Label
+{
+public:
+    using juce::Label::Label;
+
+protected:
+    void editorAboutToBeHidden (juce::TextEditor*) override;
+};
 
 /** A number field: a label that edits one value within [minimum, maximum], with a unit suffix
     drawn inside its right edge. Mixed shows "-" for several differing values. */
-class NumberField : public juce::Label
+class NumberField : public EditableLabel
 {
 public:
     NumberField (const juce::String& name, const juce::String& suffix);
@@ -50,14 +57,13 @@ public:
 protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
-    void editorAboutToBeHidden (juce::TextEditor*) override;
 
 private:
     const juce::String suffix;
 };
 
 /** A single-line text field with a placeholder shown while it is empty. */
-class TextField : public juce::Label
+class TextField : public EditableLabel
 {
 public:
     TextField (const juce::String& name, const juce::String& placeholder);
@@ -74,7 +80,6 @@ public:
 protected:
     void textWasEdited() override;
     void editorShown (juce::TextEditor*) override;
-    void editorAboutToBeHidden (juce::TextEditor*) override;
 
 private:
     const juce::String placeholder;
@@ -151,7 +156,7 @@ private:
     void commitHexText();
 
     juce::ColourSelector selector;
-    juce::Label hexField;
+    EditableLabel hexField;
 };
 
 /** A round swatch of a colour that the owner sets. */

@@ -3,7 +3,6 @@
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
-#include "ui/ValueWidgets.h"
 
 namespace corvane
 {
@@ -51,12 +50,6 @@ void LightParameterField::editorShown (juce::TextEditor* textEditor)
     textEditor->setColour (juce::TextEditor::highlightColourId, Theme::parameterField::accent.withAlpha ((juce::uint8) 0x59));
     textEditor->setColour (juce::CaretComponent::caretColourId, Theme::parameterField::accent);
     textEditor->selectAll();
-}
-
-void LightParameterField::editorAboutToBeHidden (juce::TextEditor* closing)
-{
-    keepFocusWhenEditorCloses (*this);
-    juce::Label::editorAboutToBeHidden (closing);
 }
 
 void LightParameterField::paint (juce::Graphics& g)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ui/AppButton.h"
+#include "ui/ValueWidgets.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
@@ -35,7 +36,7 @@ protected:
 };
 
 /** A small number entry box; empty text stands for differing values. */
-class LightParameterField : public juce::Label
+class LightParameterField : public EditableLabel
 {
 public:
     LightParameterField();
@@ -47,7 +48,6 @@ public:
 
 protected:
     void editorShown (juce::TextEditor*) override;
-    void editorAboutToBeHidden (juce::TextEditor*) override;
 };
 
 /** A toggle chip with an icon or a text, which can show that the placements disagree. */
