@@ -454,7 +454,19 @@ TEST (HashedText, GivesTheHashOfTheWholeText)
 // A text written into the file while it is made, handed over in uneven pieces (shorter and
 // longer than the writer's pieces, ending inside one or on a boundary) with the maker hashing
 // between them, lands in the file whole and current, with its hash: each text after another.
-class HashedTextWrittenAlong : public test::TempFolderTest {};
+class HashedTextWrittenAlong : public test::TempFolderTest
+{
+protected:
+    // The text of the file's current slot; empty when no slot reads whole.
+    static std::string currentText (const juce::File& file)
+    {
+        const auto header = ProjectContainer::readHeader (file);
+        const auto current = ProjectContainer::chooseSlot (file, header);
+        juce::FileInputStream in (file);
+        const auto bytes = current < 0 ? juce::MemoryBlock() : ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
+        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
+    }
+};
 
 TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
 {
@@ -462,15 +474,6 @@ TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
     const auto file = tempFolder.getChildFile ("Song.corvproj");
     const auto oldText = juce::String::repeatedString ("old text ", 250000); // room for 4.5 MB
     ASSERT_TRUE (ProjectContainer::write (file, {}, [&oldText] (const std::vector<PlacedAudio>&) { return oldText; }));
-
-    const auto currentText = [&file]
-    {
-        const auto header = ProjectContainer::readHeader (file);
-        const auto current = ProjectContainer::chooseSlot (file, header);
-        juce::FileInputStream in (file);
-        const auto bytes = current < 0 ? juce::MemoryBlock() : ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
-        return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
-    };
 
     juce::Random random (5);
     ProjectContainer::HashedText staged;
@@ -488,7 +491,7 @@ TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
         addInRandomPieces (staged, text, random, 300000, 3);
 
         ASSERT_TRUE (ProjectContainer::saveTextInPlace (file, {}, staged));
-        EXPECT_TRUE (currentText() == text);
+        EXPECT_TRUE (currentText (file) == text);
     }
 }
 
@@ -553,12 +556,8 @@ TEST_F (HashedTextWrittenAlong, TheSaverWritesWhatTheWriterHasNotWhereverItIs)
         EXPECT_TRUE (calls.held);
         EXPECT_EQ (calls.bytes.load(), (long long) text.size() + 96) << "the text once, then the header";
 
-        const auto header = ProjectContainer::readHeader (file);
-        const auto current = ProjectContainer::chooseSlot (file, header);
-        ASSERT_GE (current, 0);
-        juce::FileInputStream in (file);
-        const auto bytes = ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
-        EXPECT_TRUE (std::string (static_cast<const char*> (bytes.getData()), bytes.getSize()) == text);
+        ASSERT_GE (ProjectContainer::chooseSlot (file, ProjectContainer::readHeader (file)), 0);
+        EXPECT_TRUE (currentText (file) == text);
     }
 }
 
