@@ -561,6 +561,70 @@ TEST_F (HashedTextWrittenAlong, TheSaverWritesWhatTheWriterHasNotWhereverItIs)
     }
 }
 
+// A save right after the last one still finds the current text damaged when anyone wrote to the
+// file between them, written along or not: the new text goes over the damaged one, never over the
+// older text, which is then the only whole one. Left alone, the saves take turns between the
+// regions.
+TEST_F (HashedTextWrittenAlong, ASlotWrittenToJustAfterASaveIsNotTakenAsWhole)
+{
+    const auto file = tempFolder.getChildFile ("Song.corvproj");
+    ASSERT_TRUE (ProjectContainer::write (file, {}, [] (const std::vector<PlacedAudio>&) { return juce::String::repeatedString ("old ", 200000); }));
+
+    enum class Then { nothing, byteWritten, fileReplaced };
+    ProjectContainer::HashedText staged;
+    juce::Random random (11);
+    int round = 0;
+
+    for (bool writtenAlong : { false, true })
+    {
+        for (auto then : { Then::nothing, Then::byteWritten, Then::nothing, Then::fileReplaced, Then::byteWritten })
+        {
+            SCOPED_TRACE (juce::String (writtenAlong ? "written along " : "") + juce::String ((int) then));
+            const auto save = [&] (const std::string& text)
+            {
+                if (! writtenAlong)
+                    return ProjectContainer::saveTextInPlace (file, {}, text.data(), text.size());
+
+                staged.start (text.size());
+                staged.writeAlongInPlace (file, {});
+                addInRandomPieces (staged, text, random, 300000, 3);
+                return ProjectContainer::saveTextInPlace (file, {}, staged);
+            };
+
+            const std::string before (600000, (char) ('a' + round++ % 26));
+            ASSERT_TRUE (save (before));
+
+            const auto header = ProjectContainer::readHeader (file);
+            const auto newer = header.slotB.sequence > header.slotA.sequence ? header.slotB : header.slotA;
+            const auto older = header.slotB.sequence > header.slotA.sequence ? header.slotA : header.slotB;
+            const auto olderBytes = test::readRange (file, older.offset, older.length);
+
+            if (then == Then::byteWritten)
+            {
+                test::writeBytesAt (file, newer.offset + newer.length / 2, "#", 1);
+            }
+            else if (then == Then::fileReplaced)
+            {
+                const auto copy = tempFolder.getChildFile ("copy.corvproj");
+                ASSERT_TRUE (file.copyFileTo (copy));
+                test::writeBytesAt (copy, newer.offset + newer.length / 2, "#", 1);
+                ASSERT_TRUE (copy.moveFileTo (file));
+            }
+
+            const std::string after (500000, (char) ('a' + round++ % 26));
+            ASSERT_TRUE (save (after));
+            EXPECT_TRUE (currentText (file) == after);
+
+            const auto now = ProjectContainer::readHeader (file);
+            const auto current = now.slotB.sequence > now.slotA.sequence ? now.slotB : now.slotA;
+            EXPECT_EQ (current.offset, then == Then::nothing ? older.offset : newer.offset);
+
+            if (then != Then::nothing)
+                EXPECT_EQ (test::readRange (file, older.offset, older.length), olderBytes) << "the older text is kept";
+        }
+    }
+}
+
 TEST (FastUuidText, GivesTheFrameworksIdForEveryText)
 {
     const juce::Uuid sample;
