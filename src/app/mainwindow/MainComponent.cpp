@@ -102,6 +102,17 @@ MainComponent::MainComponent (ProjectContext& p)
 
 bool MainComponent::keyPressedWithoutFocus (const juce::KeyPress& key)
 {
+    // Open settings take every key, as they do with the focus: their Escape closes them, and
+    // nothing behind them may see a key (choosing an audio device type rebuilds the lists there
+    // and leaves no view focused).
+    if (settingsOverlay != nullptr && settingsOverlay->isVisible())
+    {
+        if (settingsOverlay->isShowing())
+            settingsOverlay->grabKeyboardFocus();
+
+        return settingsOverlay->keyPressed (key);
+    }
+
     if (isShowing())
         grabKeyboardFocus();
 

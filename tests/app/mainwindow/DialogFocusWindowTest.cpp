@@ -1,4 +1,5 @@
 #include "app/mainwindow/MainComponent.h"
+#include "app/mainwindow/SettingsOverlay.h"
 #include "app/startup/AppWindows.h"
 #include "model/ProjectContext.h"
 #include "modes/play/PlayTab.h"
@@ -210,6 +211,39 @@ TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAfterAFieldIsEditedAndClosed)
     test::pumpMessages (20);
     ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
     EXPECT_TRUE (ctrlSSaves()) << "with no view focused";
+}
+
+// With the settings open, a key that comes to the window with no view focused is theirs, as when
+// they have the focus: nothing behind them sees it, and Escape closes them.
+TEST_F (DialogFocusWindowTest, KeysGoToTheOpenSettingsWithNoViewFocused)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+    auto& mainComponent = *main->getMainComponent();
+    auto& settings = mainComponent.getSettingsOverlay();
+    mainComponent.openSettings (SettingsOverlay::audioPage);
+    test::pumpMessages (50);
+    ASSERT_TRUE (settings.isVisible());
+
+    const auto pressWithNoViewFocused = [this] (const juce::KeyPress& key)
+    {
+        // Straight before the key: a late focus event from the server could focus a view again.
+        test::pumpMessages (20);
+        juce::Component::unfocusAllComponents();
+        ASSERT_EQ (juce::Component::getCurrentlyFocusedComponent(), nullptr);
+        main->getPeer()->handleKeyPress (key);
+        test::pumpMessages (50);
+    };
+
+    const auto before = saves;
+    pressWithNoViewFocused (juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0));
+    EXPECT_EQ (saves, before) << "the key map behind the settings does not see the key";
+    EXPECT_TRUE (settings.isVisible());
+    EXPECT_TRUE (settings.hasKeyboardFocus (true)) << "the settings take the focus back";
+
+    pressWithNoViewFocused (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (test::pumpUntil ([&] { return ! settings.isVisible(); }, 1000)) << "Escape closes them";
+    EXPECT_TRUE (ctrlSSaves()) << "once they are closed";
 }
 
 } // namespace
