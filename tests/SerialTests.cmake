@@ -10,7 +10,8 @@ set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBr
                      "CreateLaunchpadCommandsTest.EditCommandsActOnTheShownPage"
                      "DialogFocusWindowTest.KeysReachTheKeyMapAgainOnceADialogOrChooserCloses"
                      "DialogFocusWindowTest.KeysReachTheKeyMapAfterAFieldIsEditedAndClosed"
-                     "DialogFocusWindowTest.KeysGoToTheOpenSettingsWithNoViewFocused" PROPERTIES RUN_SERIAL TRUE)
+                     "DialogFocusWindowTest.KeysGoToTheOpenSettingsWithNoViewFocused"
+                     "DialogFocusWindowTest.KeysADialogLeavesDoNotReachTheKeyMapBehindIt" PROPERTIES RUN_SERIAL TRUE)
 # Counts every window the server makes: another test's windows would count too.
 set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)
 # Counts the timer thread's wake-ups of an idle window: another test's window over it brings repaints.

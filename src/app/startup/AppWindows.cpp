@@ -263,12 +263,15 @@ void MainWindow::showSavedToast()
 // A view deleted while it has the keyboard focus can leave no view focused (the framework's text
 // editor gives the focus away as it goes); the next key press then comes here and would never
 // pass the main component, where the key map listens, so Ctrl+S and the other keys did nothing
-// until a click.
+// until a click. Keys a dialog in the window leaves, or that come while one is open, stay away
+// from the key map: they would act on the project behind it.
 bool MainWindow::keyPressed (const juce::KeyPress& key)
 {
-    const auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+    const bool noViewFocused = focused == nullptr || focused == this
+                            || (mainComponent != nullptr && focused->isParentOf (mainComponent));
 
-    if (mainComponent != nullptr && focused != mainComponent && ! mainComponent->isParentOf (focused))
+    if (mainComponent != nullptr && noViewFocused && juce::Component::getCurrentlyModalComponent() == nullptr)
         return mainComponent->keyPressedWithoutFocus (key);
 
     return DocumentWindow::keyPressed (key);

@@ -246,5 +246,43 @@ TEST_F (DialogFocusWindowTest, KeysGoToTheOpenSettingsWithNoViewFocused)
     EXPECT_TRUE (ctrlSSaves()) << "once they are closed";
 }
 
+// While a dialog is open the keys it leaves never reach the key map behind it, whether the dialog
+// has the focus or no view has: Ctrl+Z would undo, Space would play and Ctrl+S would save the
+// project the dialog asks about.
+TEST_F (DialogFocusWindowTest, KeysADialogLeavesDoNotReachTheKeyMapBehindIt)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+    ASSERT_TRUE (ctrlSSaves()) << "before the dialog";
+
+    CorvaneDialog::show (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Unsaved Changes", "Save?")
+                                        .withPrimaryButton ("Save", {}).withDismissButton ("Cancel")));
+    ASSERT_TRUE (test::pumpUntil ([] { return findDialog() != nullptr; }));
+    test::pumpMessages (50);
+
+    const auto ctrlS = juce::KeyPress ('s', juce::ModifierKeys::ctrlModifier, 0);
+    const auto before = saves;
+
+    for (bool dialogFocused : { true, false })
+    {
+        SCOPED_TRACE (dialogFocused ? "the dialog focused" : "no view focused");
+
+        if (dialogFocused)
+            findDialog()->grabKeyboardFocus();
+        else
+            juce::Component::unfocusAllComponents();
+
+        main->getPeer()->handleKeyPress (ctrlS);
+        test::pumpMessages (50);
+        EXPECT_EQ (saves, before);
+        EXPECT_NE (findDialog(), nullptr);
+    }
+
+    main->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::escapeKey));
+    EXPECT_TRUE (test::pumpUntil ([] { return findDialog() == nullptr; })) << "Escape still goes to the dialog";
+    test::pumpMessages (50);
+    EXPECT_TRUE (ctrlSSaves()) << "once it is closed";
+}
+
 } // namespace
 } // namespace corvane
