@@ -47,12 +47,73 @@ void KeyboardFocusReturn::restore() const
     content->grabKeyboardFocus();
 }
 
+namespace
+{
+    juce::FileBrowserComponent* findBrowser (juce::Component& parent)
+    {
+        for (auto* child : parent.getChildren())
+        {
+            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
+                return browser;
+
+            if (auto* found = findBrowser (*child))
+                return found;
+        }
+
+        return nullptr;
+    }
+
+    // The framework's own chooser, where the desktop offers none, opens with the focus on itself
+    // and gives it back to itself whenever its window is focused: a name typed straight away went
+    // nowhere, and Return saved under the proposed name. As in the system's save dialog, the name
+    // field has the focus, with its text selected, while the chooser is open.
+    class NameFieldFocus final : private juce::FocusChangeListener
+    {
+    public:
+        /** Null when the open chooser is not the framework's or has no name to type. */
+        static std::unique_ptr<NameFieldFocus> forOpenChooser()
+        {
+            auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
+            auto* browser = box != nullptr ? findBrowser (*box) : nullptr;
+
+            if (browser != nullptr)
+                for (auto* child : browser->getChildren())
+                    if (auto* name = dynamic_cast<juce::TextEditor*> (child); name != nullptr && ! name->isReadOnly())
+                        return std::unique_ptr<NameFieldFocus> (new NameFieldFocus (*box, *name));
+
+            return {};
+        }
+
+        ~NameFieldFocus() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+    private:
+        NameFieldFocus (juce::Component& chooserBox, juce::TextEditor& nameField) : box (&chooserBox), name (&nameField)
+        {
+            juce::Desktop::getInstance().addFocusChangeListener (this);
+            name->grabKeyboardFocus();
+        }
+
+        void globalFocusChanged (juce::Component* focused) override
+        {
+            if (focused != nullptr && focused == box.getComponent() && name != nullptr && name->isShowing())
+                name->grabKeyboardFocus();
+        }
+
+        juce::Component::SafePointer<juce::Component> box;
+        juce::Component::SafePointer<juce::TextEditor> name;
+    };
+}
+
 void launchFileChooser (std::unique_ptr<juce::FileChooser>& holder, std::unique_ptr<juce::FileChooser> chooser,
                         int flags, std::function<void (const juce::FileChooser&)> onDone)
 {
     holder = std::move (chooser);
-    holder->launchAsync (flags, [focus = KeyboardFocusReturn(), onDone = std::move (onDone)] (const juce::FileChooser& ended)
+    auto nameFocus = std::make_shared<std::unique_ptr<NameFieldFocus>>();
+
+    holder->launchAsync (flags, [focus = KeyboardFocusReturn(), nameFocus, onDone = std::move (onDone)] (const juce::FileChooser& ended)
     {
+        nameFocus->reset();
+
         // Without a compositor the chooser's picture stays on what it covered.
         repaintDesktopWindows();
         focus.restore();
@@ -60,6 +121,9 @@ void launchFileChooser (std::unique_ptr<juce::FileChooser>& holder, std::unique_
         if (onDone)
             onDone (ended);
     });
+
+    if ((flags & juce::FileBrowserComponent::saveMode) != 0)
+        *nameFocus = NameFieldFocus::forOpenChooser();
 }
 
 } // namespace corvane

@@ -284,5 +284,42 @@ TEST_F (DialogFocusWindowTest, KeysADialogLeavesDoNotReachTheKeyMapBehindIt)
     EXPECT_TRUE (ctrlSSaves()) << "once it is closed";
 }
 
+// A save chooser opens with its name field focused and the proposed name selected: a name typed
+// straight away replaces it, and Return saves under that name. The field keeps the focus when the
+// chooser's window gets it from the server later.
+TEST_F (DialogFocusWindowTest, ASaveChooserTakesANameTypedAtOnce)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    if (juce::FileChooser::isPlatformDialogAvailable())
+        GTEST_SKIP() << "the system's own chooser would open instead of the framework's";
+    showMain();
+
+    juce::File result;
+    bool finished = false;
+    launchFileChooser (chooser, makeSaveProjectChooser (tempFolder.getChildFile ("Untitled Project.corvproj")),
+                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                       [&] (const juce::FileChooser& ended) { result = ended.getResult(); finished = true; });
+
+    ASSERT_TRUE (test::pumpUntil ([] { return findChooserBox() != nullptr; }, 3000));
+    test::pumpMessages (200);
+
+    auto* name = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+    ASSERT_NE (name, nullptr) << "the name field has the focus";
+    EXPECT_TRUE (findChooserBox()->isParentOf (name));
+    EXPECT_EQ (name->getHighlightedText(), name->getText()) << "the proposed name is selected";
+    EXPECT_TRUE (name->getText().startsWith ("Untitled Project"));
+
+    auto* peer = findChooserBox()->getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    for (auto c : juce::String ("Cover1"))
+        peer->handleKeyPress (juce::KeyPress (0, {}, c));
+
+    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (test::pumpUntil ([&] { return finished; }));
+    EXPECT_EQ (result.getFileNameWithoutExtension(), "Cover1");
+    EXPECT_EQ (result.getParentDirectory(), tempFolder);
+}
+
 } // namespace
 } // namespace corvane
