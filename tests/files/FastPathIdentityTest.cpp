@@ -466,6 +466,16 @@ protected:
         const auto bytes = current < 0 ? juce::MemoryBlock() : ProjectContainer::readSlotText (in, current == 0 ? header.slotA : header.slotB);
         return std::string (static_cast<const char*> (bytes.getData()), bytes.getSize());
     }
+
+    // Saves the text in place, written along while it is handed over in uneven pieces.
+    static bool saveWrittenAlong (ProjectContainer::HashedText& staged, const juce::File& file,
+                                  const std::string& text, juce::Random& random)
+    {
+        staged.start (text.size());
+        staged.writeAlongInPlace (file, {});
+        addInRandomPieces (staged, text, random, 300000, 3);
+        return ProjectContainer::saveTextInPlace (file, {}, staged);
+    }
 };
 
 TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
@@ -486,11 +496,7 @@ TEST_F (HashedTextWrittenAlong, PutsTheWholeTextInTheFile)
         for (auto& byte : text)
             byte = (char) ('a' + random.nextInt (26));
 
-        staged.start (length);
-        staged.writeAlongInPlace (file, {});
-        addInRandomPieces (staged, text, random, 300000, 3);
-
-        ASSERT_TRUE (ProjectContainer::saveTextInPlace (file, {}, staged));
+        ASSERT_TRUE (saveWrittenAlong (staged, file, text, random));
         EXPECT_TRUE (currentText (file) == text);
     }
 }
@@ -582,13 +588,8 @@ TEST_F (HashedTextWrittenAlong, ASlotWrittenToJustAfterASaveIsNotTakenAsWhole)
             SCOPED_TRACE (juce::String (writtenAlong ? "written along " : "") + juce::String ((int) then));
             const auto save = [&] (const std::string& text)
             {
-                if (! writtenAlong)
-                    return ProjectContainer::saveTextInPlace (file, {}, text.data(), text.size());
-
-                staged.start (text.size());
-                staged.writeAlongInPlace (file, {});
-                addInRandomPieces (staged, text, random, 300000, 3);
-                return ProjectContainer::saveTextInPlace (file, {}, staged);
+                return writtenAlong ? saveWrittenAlong (staged, file, text, random)
+                                    : ProjectContainer::saveTextInPlace (file, {}, text.data(), text.size());
             };
 
             const std::string before (600000, (char) ('a' + round++ % 26));
@@ -620,7 +621,9 @@ TEST_F (HashedTextWrittenAlong, ASlotWrittenToJustAfterASaveIsNotTakenAsWhole)
             EXPECT_EQ (current.offset, then == Then::nothing ? older.offset : newer.offset);
 
             if (then != Then::nothing)
+            {
                 EXPECT_EQ (test::readRange (file, older.offset, older.length), olderBytes) << "the older text is kept";
+            }
         }
     }
 }

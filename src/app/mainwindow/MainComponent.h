@@ -54,7 +54,8 @@ public:
     void switchMode (int mode);
 
     /** A key press that came to the window while no view had the keyboard focus, so it never
-        passed here: this takes the focus and hands the key to the key map. */
+        passed here: open settings take it (and the focus), as they would with the focus;
+        otherwise this takes the focus and hands the key to the key map. */
     bool keyPressedWithoutFocus (const juce::KeyPress& key);
 
     void handleUndoFocus (const UndoFocusRequest& request);
