@@ -418,7 +418,7 @@ bool ProjectContainer::writeHeader (juce::OutputStream& out, const Header& heade
 
 juce::String ProjectContainer::getTempFileName (const juce::File& target)
 {
-    return "." + target.getFileName() + ".writing";
+    return platform::hiddenSiblingName (target.getFileName(), ".writing");
 }
 
 juce::int64 ProjectContainer::hashText (const char* bytes, size_t length) noexcept
@@ -601,7 +601,9 @@ namespace
             header = fileHeader;
             current = currentSlot;
 
-            if (current < 0 || platform::isReadOnlyFile (file))
+            // Bytes written in place would change every other name of the file too (a snapshot
+            // made of hard links, say): a full write replaces this name alone.
+            if (current < 0 || platform::isReadOnlyFile (file) || platform::hasOtherNames (file))
                 return false;
 
             // Only sequences in range count (a damaged slot's may be anything); at the end of the

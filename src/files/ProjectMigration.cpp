@@ -45,8 +45,9 @@ void collectPropertyValues (const juce::ValueTree& node, const juce::Identifier&
 }
 
 // Temporary files are made new: a stale regular file at the name is cleared, anything else there
-// (a link, a folder, a pipe) is never written through and fails the write.
-bool writeBytesChecked (const juce::File& file, const void* data, size_t size)
+// (a link, a folder, a pipe) is never written through and fails the write. They get the
+// permissions of the file they stand for (`mode`, unless it is -1) before any byte is in them.
+bool writeBytesChecked (const juce::File& file, const void* data, size_t size, int mode)
 {
     if (! platform::clearStaleTempFile (file))
         return false;
@@ -54,7 +55,7 @@ bool writeBytesChecked (const juce::File& file, const void* data, size_t size)
     {
         auto out = fileWriting::openChecked (file, platform::CheckedFileOutput::Open::freshFile);
 
-        if (out == nullptr)
+        if (out == nullptr || (mode >= 0 && ! out->setPermissions (mode)))
             return false;
 
         if (! fileWriting::allowStep (Step::writeBytes) || ! out->write (data, size))
@@ -80,8 +81,10 @@ bool copyFileChecked (const juce::File& source, const juce::File& copy)
     {
         auto out = fileWriting::openChecked (copy, platform::CheckedFileOutput::Open::freshFile,
                                              ProjectContainer::streamBufferSize);
+        const auto mode = platform::getPermissions (source);
 
-        if (out == nullptr)
+        // The copy is no more open to others than the project it keeps.
+        if (out == nullptr || (mode >= 0 && ! out->setPermissions (mode)))
             return false;
 
         const auto size = in->getTotalLength();
@@ -173,7 +176,7 @@ bool makeUpgradeBackup (const juce::File& projectFile, int oldVersion)
     if (backup.exists())
         return backup.existsAsFile() && backup.hasIdenticalContentTo (projectFile);
 
-    const auto temp = backup.getSiblingFile ("." + backup.getFileName() + ".writing");
+    const auto temp = backup.getSiblingFile (platform::hiddenSiblingName (backup.getFileName(), ".writing"));
 
     if (temp.isDirectory())
         return false;
@@ -189,19 +192,23 @@ bool makeUpgradeBackup (const juce::File& projectFile, int oldVersion)
     return true;
 }
 
-bool replaceFileWithTextChecked (const juce::File& file, const juce::String& text)
+bool replaceFileWithTextChecked (const juce::File& linkOrFile, const juce::String& text)
 {
-    if (file.getFullPathName().isEmpty() || file.isDirectory())
+    // As the container's full write: the file a link names is rewritten (replacing the link would
+    // leave that file holding the old project), with its permissions, and a read-only one is not.
+    const auto file = platform::resolveLinks (linkOrFile);
+
+    if (file.getFullPathName().isEmpty() || file.isDirectory() || platform::isReadOnlyFile (file))
         return false;
 
-    const auto temp = file.getSiblingFile ("." + file.getFileName() + ".upgrading");
+    const auto temp = file.getSiblingFile (platform::hiddenSiblingName (file.getFileName(), ".upgrading"));
 
     if (temp.isDirectory())
         return false;
 
     const auto utf8 = text.toRawUTF8();
 
-    if (! writeBytesChecked (temp, utf8, text.getNumBytesAsUTF8())
+    if (! writeBytesChecked (temp, utf8, text.getNumBytesAsUTF8(), platform::getPermissions (file))
         || ! fileWriting::replaceFileAtomically (temp, file))
     {
         deleteIfThere (temp);

@@ -23,6 +23,7 @@
 #include <mutex>
 #include <thread>
 #include <locale>
+#include <map>
 #include <sstream>
 
 namespace corvane
@@ -155,14 +156,45 @@ std::vector<PlacedAudio> placeAsTheyAre (const std::vector<MediaRef>& media)
     return placed;
 }
 
-// Embedded audio counts as at hand only while its whole byte range can still be read.
-bool embeddedBytesAtHand (const MediaRef& ref)
+// The audio ranges a container's current text gives, by audio id: the ranges its audio has.
+using EmbeddedRanges = std::map<juce::String, std::vector<std::pair<juce::int64, juce::int64>>>;
+
+EmbeddedRanges readEmbeddedRanges (const juce::File& container)
+{
+    EmbeddedRanges ranges;
+    const auto pool = readProjectContainerTree (container).getChildWithName (ModelIds::ClipPool);
+
+    for (const auto& node : pool)
+        if (node.hasType (ModelIds::SoundClip))
+            ranges[juce::Uuid (node[ModelIds::audioId].toString()).toDashedString()].push_back ({ (juce::int64) node[ModelIds::audioOffset],
+                                                                    (juce::int64) node[ModelIds::audioLength] });
+
+    return ranges;
+}
+
+// Embedded audio counts as at hand only while its whole byte range can still be read, and only
+// while the file there still gives that range to this audio: a file put in the project's place
+// (another project, say) has other audio at those bytes.
+bool embeddedBytesAtHand (const MediaRef& ref, std::map<juce::String, EmbeddedRanges>& rangesOfContainer)
 {
     if (! ref.isEmbedded())
         return true; // external audio that is gone is left out by the container write
 
     const auto in = ref.createInputStream();
-    return in != nullptr && in->getTotalLength() == ref.length;
+
+    if (in == nullptr || in->getTotalLength() != ref.length)
+        return false;
+
+    auto found = rangesOfContainer.find (ref.containerPath);
+
+    if (found == rangesOfContainer.end())
+        found = rangesOfContainer.emplace (ref.containerPath, readEmbeddedRanges (ref.getContainerFile())).first;
+
+    const auto ranges = found->second.find (ref.id.toDashedString());
+    const std::pair<juce::int64, juce::int64> range { ref.offset, ref.length };
+
+    return ranges != found->second.end()
+        && std::find (ranges->second.begin(), ranges->second.end(), range) != ranges->second.end();
 }
 
 std::shared_ptr<AudioFileData> findHeldAudio (MediaCache& cache, const MediaRef& ref)
@@ -208,9 +240,11 @@ bool writeHeldAudio (const AudioFileData& audio, const juce::File& file)
 bool substituteLostAudio (MediaCache& cache, std::vector<MediaRef>& media,
                           std::vector<std::unique_ptr<juce::TemporaryFile>>& heldFiles)
 {
+    std::map<juce::String, EmbeddedRanges> rangesOfContainer;
+
     for (auto& ref : media)
     {
-        if (embeddedBytesAtHand (ref))
+        if (embeddedBytesAtHand (ref, rangesOfContainer))
             continue;
 
         const auto audio = findHeldAudio (cache, ref);

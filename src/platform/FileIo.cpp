@@ -183,6 +183,13 @@ bool isReadOnlyFile (const juce::File& file)
     return (info.st_mode & S_IWUSR) == 0 || ::access (path.c_str(), W_OK) != 0;
 }
 
+bool hasOtherNames (const juce::File& file)
+{
+    struct stat info {};
+    const auto path = pathOf (file);
+    return ! path.empty() && ::stat (path.c_str(), &info) == 0 && info.st_nlink > 1;
+}
+
 int getPermissions (const juce::File& file)
 {
     struct stat info {};
@@ -257,6 +264,35 @@ bool clearStaleTempFile (const juce::File& temp)
     }
 }
 
+juce::String hiddenSiblingName (const juce::String& fileName, const juce::String& suffix)
+{
+    constexpr size_t maxNameBytes = 255; // NAME_MAX of the usual file systems
+    const auto whole = "." + fileName + suffix;
+
+    if (whole.getNumBytesAsUTF8() <= maxNameBytes)
+        return whole;
+
+    // Any name up to the limit is a file's: its temporary name must fit as well. The hash keeps
+    // two long names with the same start apart.
+    const auto tag = "-" + juce::String::toHexString ((juce::int64) fileName.hashCode64());
+    const auto fixedBytes = 1 + tag.getNumBytesAsUTF8() + suffix.getNumBytesAsUTF8();
+    const auto room = maxNameBytes > fixedBytes ? maxNameBytes - fixedBytes : 0;
+    size_t used = 0;
+    int characters = 0;
+
+    for (auto p = fileName.getCharPointer(); ! p.isEmpty(); ++p, ++characters)
+    {
+        const auto bytes = juce::CharPointer_UTF8::getBytesRequiredFor (*p);
+
+        if (used + bytes > room)
+            break;
+
+        used += bytes;
+    }
+
+    return "." + fileName.substring (0, characters) + tag + suffix;
+}
+
 bool syncFolder (const juce::File& folder)
 {
     const auto path = pathOf (folder);
@@ -284,7 +320,7 @@ namespace
     // stray entry cannot stop the key map or the Launchpads list from being saved for good.
     std::unique_ptr<CheckedFileOutput> createTempFile (const juce::File& destination, juce::File& temp)
     {
-        const auto usual = destination.getSiblingFile ("." + destination.getFileName() + ".writing");
+        const auto usual = destination.getSiblingFile (hiddenSiblingName (destination.getFileName(), ".writing"));
 
         for (int attempt = 0; attempt < 8; ++attempt)
         {
@@ -292,7 +328,8 @@ namespace
                 continue;
 
             temp = attempt == 0 ? usual
-                                : usual.getSiblingFile (usual.getFileName() + "-" + juce::Uuid().toString().substring (0, 12));
+                                : destination.getSiblingFile (hiddenSiblingName (destination.getFileName(),
+                                                                                 ".writing-" + juce::Uuid().toString().substring (0, 12)));
             auto out = std::make_unique<CheckedFileOutput> (temp, CheckedFileOutput::Open::freshFile);
 
             if (out->openedOk())

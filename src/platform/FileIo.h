@@ -44,6 +44,9 @@ juce::File resolveLinks (const juce::File& file);
     bit for its owner (which root would otherwise ignore). */
 bool isReadOnlyFile (const juce::File& file);
 
+/** True when the file (a link followed) has other names too: hard links that share its bytes. */
+bool hasOtherNames (const juce::File& file);
+
 /** The permission bits of an existing file, or -1. */
 int getPermissions (const juce::File& file);
 
@@ -66,6 +69,11 @@ EntryKind kindOfEntry (const juce::File& path);
     file is removed (a leftover of ours, or one that only its name ties to us: unlinking it cannot
     reach any other file); links, folders, pipes and devices are left alone and give false. */
 bool clearStaleTempFile (const juce::File& temp);
+
+/** The hidden name of a file written beside `fileName` (a temporary file, say): "." + the name +
+    `suffix`, its name cut short and tagged with a hash of the whole when that would be longer
+    than a file name may be. */
+juce::String hiddenSiblingName (const juce::String& fileName, const juce::String& suffix);
 
 /** Writes the folder's entry list to the device, so that entries made, renamed or removed in it
     survive a power cut. */

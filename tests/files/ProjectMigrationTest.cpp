@@ -6,11 +6,14 @@
 #include "model/LightEffect.h"
 #include "model/ModelIds.h"
 #include "model/ProjectContext.h"
+#include "platform/FileIo.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace corvane
 {
@@ -568,6 +571,42 @@ TEST (UpgradeStepTableTest, StepsRunFromTheTreesVersionInKeyOrder)
         EXPECT_EQ (ran, c.expected) << c.version.toString();
         EXPECT_EQ ((int) tree[ModelIds::version], 14);
     }
+}
+
+// An old plain-XML project is rewritten as the container writes: through a link to the file it
+// names, with the file's permissions, and not at all when it is read-only; its backup copy keeps
+// the permissions of the project.
+TEST_F (ProjectMigrationTest, PlainXmlRewriteFollowsLinksKeepsPermissionsAndSparesReadOnlyFiles)
+{
+    const auto real = writeProject ("Real.corvproj", makeOldProject (13), false);
+    ASSERT_EQ (::chmod (real.getFullPathName().toRawUTF8(), 0600), 0);
+    const auto link = tempFolder.getChildFile ("Link.corvproj");
+    ASSERT_TRUE (real.createSymbolicLink (link, true));
+
+    {
+        ProjectContext project;
+        ASSERT_EQ (loadProject (project, link, true), loadResult::loaded);
+    }
+
+    EXPECT_TRUE (link.isSymbolicLink());
+    EXPECT_EQ (getFormatVersion (readProjectTree (real)), 14);
+    EXPECT_EQ (platform::getPermissions (real), 0600);
+
+    for (auto& entry : juce::RangedDirectoryIterator (tempFolder, false, "*.bak"))
+        EXPECT_EQ (platform::getPermissions (entry.getFile()), 0600) << entry.getFile().getFileName();
+
+    const auto readOnly = writeProject ("ReadOnly.corvproj", makeOldProject (13), false);
+    ASSERT_EQ (::chmod (readOnly.getFullPathName().toRawUTF8(), 0444), 0);
+    const auto original = bytesOf (readOnly);
+
+    {
+        ProjectContext project;
+        ASSERT_EQ (loadProject (project, readOnly, true), loadResult::loaded);
+        EXPECT_TRUE (project.undoHistory.isUnsaved());
+    }
+
+    EXPECT_EQ (bytesOf (readOnly), original);
+    EXPECT_EQ (platform::getPermissions (readOnly), 0444);
 }
 
 } // namespace

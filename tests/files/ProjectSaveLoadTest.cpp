@@ -17,6 +17,8 @@
 #include <limits>
 #include <tuple>
 
+#include <unistd.h>
+
 namespace corvane
 {
 namespace
@@ -620,6 +622,75 @@ TEST_F (WholeProjectTest, AProjectWhoseFileWentAwayStillSavesTheAudioItHolds)
     EXPECT_FALSE (file.exists());
     EXPECT_EQ (project.mediaCache.getPool().front()->media.containerPath, mediaBefore.containerPath);
     EXPECT_EQ (project.mediaCache.getPool().front()->media.offset, mediaBefore.offset);
+}
+
+TEST_F (WholeProjectTest, AProjectFileReplacedUnderTheProjectSavesTheAudioItHolds)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile ("Whole.corvproj");
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+    ASSERT_TRUE (wav.deleteFile());
+    const auto expected = buildProjectTree (project);
+
+    // Another project with more audio takes the file's place while this one is open (a copy
+    // restored over it, a sync): its bytes are not this project's audio.
+    {
+        ProjectContext other;
+        const auto otherWav = test::writeTestWav (tempFolder.getChildFile ("Other.wav"), 96000, 1, 44100.0);
+        auto* sound = other.mediaCache.createSoundClip (other.mediaCache.makeExternalRef (otherWav));
+        other.tracks.addTrack()->addClip (sound, 0.0);
+        const auto otherFile = tempFolder.getChildFile ("Other.corvproj");
+        ASSERT_EQ (saveProjectToFile (other, otherFile), saveResult::saved);
+        ASSERT_EQ (std::rename (otherFile.getFullPathName().toRawUTF8(), file.getFullPathName().toRawUTF8()), 0);
+    }
+
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+
+    ProjectContext loaded;
+    ASSERT_EQ (loadProject (loaded, file, false), loadResult::loaded);
+    const auto& pool = loaded.mediaCache.getPool();
+    ASSERT_FALSE (pool.empty());
+    ASSERT_NE (pool.front()->audio, nullptr);
+    EXPECT_EQ (pool.front()->audio->samples.getNumChannels(), 2);
+    EXPECT_EQ (pool.front()->audio->lengthInSamples, 24000);
+    EXPECT_EQ (pool.front()->audio->sampleRate, 48000.0);
+    EXPECT_TRUE (buildProjectTree (loaded).getChildWithName (ModelIds::TrackList)
+                     .isEquivalentTo (expected.getChildWithName (ModelIds::TrackList)));
+}
+
+TEST_F (WholeProjectTest, AProjectWithTheLongestFileNameSaves)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile (juce::String::repeatedString ("a", 255 - 9) + ".corvproj");
+    ASSERT_EQ (file.getFileName().getNumBytesAsUTF8(), 255u);
+    EXPECT_EQ (saveProjectToFile (project, file), saveResult::saved);
+    EXPECT_TRUE (ProjectContainer::isContainerFile (file));
+}
+
+// A hard link to the project file (a snapshot made of links, say) is another file that must keep
+// what it holds: a save never writes into the bytes both names share.
+TEST_F (WholeProjectTest, ASaveLeavesAHardLinkedCopyAsItWas)
+{
+    ProjectContext project;
+    fill (project);
+    const auto file = tempFolder.getChildFile ("Whole.corvproj");
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+
+    const auto snapshot = tempFolder.getChildFile ("Snapshot.corvproj");
+    ASSERT_EQ (::link (file.getFullPathName().toRawUTF8(), snapshot.getFullPathName().toRawUTF8()), 0);
+    juce::MemoryBlock before;
+    ASSERT_TRUE (snapshot.loadFileAsData (before));
+
+    project.songName = "Changed";
+    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
+
+    juce::MemoryBlock after;
+    ASSERT_TRUE (snapshot.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+    EXPECT_EQ (readProjectTree (snapshot)[ModelIds::songName].toString(), "Whole");
+    EXPECT_EQ (readProjectTree (file)[ModelIds::songName].toString(), "Changed");
 }
 
 } // namespace

@@ -141,5 +141,35 @@ TEST_F (FileIoTest, TheSingleInstanceSocketFileGoesWhenTheInstanceQuits)
     EXPECT_NE (::lstat (folder.getChildFile ("Corvane.socket").getFullPathName().toRawUTF8(), &info), 0);
 }
 
+// A file may have a name as long as a name can be: its temporary name must fit too, and two
+// long names with the same start must not share one.
+TEST_F (FileIoTest, FilesWithTheLongestNamesAreReplacedToo)
+{
+    const auto ascii = juce::String::repeatedString ("a", 249);
+    const auto wide = juce::String::repeatedString (juce::String::fromUTF8 ("\xe6\x9b\xb2"), 85); // 255 bytes
+
+    for (const auto& name : { ascii + "1.corv", ascii + "2.corv", wide })
+    {
+        SCOPED_TRACE (name);
+        const auto target = tempFolder.getChildFile (name);
+        ASSERT_EQ (target.getFileName().getNumBytesAsUTF8(), 255u);
+
+        const auto hidden = platform::hiddenSiblingName (name, ".writing");
+        EXPECT_LE (hidden.getNumBytesAsUTF8(), 255u);
+        EXPECT_TRUE (hidden.startsWithChar ('.') && hidden.endsWith (".writing"));
+
+        const char first[] = "first", second[] = "second";
+        EXPECT_TRUE (platform::replaceFileWithBytes (target, first, sizeof (first) - 1));
+
+        // Something planted at the usual temporary name is passed by, as for any name.
+        ASSERT_TRUE (target.getSiblingFile (hidden).createDirectory());
+        EXPECT_TRUE (platform::replaceFileWithBytes (target, second, sizeof (second) - 1));
+        EXPECT_EQ (target.loadFileAsString(), "second");
+    }
+
+    EXPECT_NE (platform::hiddenSiblingName (ascii + "1.corv", ".writing"), platform::hiddenSiblingName (ascii + "2.corv", ".writing"));
+    EXPECT_EQ (platform::hiddenSiblingName ("Song.corvproj", ".writing"), ".Song.corvproj.writing");
+}
+
 } // namespace
 } // namespace corvane
