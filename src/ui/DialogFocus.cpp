@@ -49,14 +49,16 @@ void KeyboardFocusReturn::restore() const
 
 namespace
 {
-    juce::FileBrowserComponent* findBrowser (juce::Component& parent)
+    // The framework gives no access to the parts of its chooser: they are found by their type.
+    template <typename Part, typename Match>
+    Part* findPart (juce::Component& parent, const Match& matches)
     {
         for (auto* child : parent.getChildren())
         {
-            if (auto* browser = dynamic_cast<juce::FileBrowserComponent*> (child))
-                return browser;
+            if (auto* part = dynamic_cast<Part*> (child); part != nullptr && matches (*part))
+                return part;
 
-            if (auto* found = findBrowser (*child))
+            if (auto* found = findPart<Part> (*child, matches))
                 return found;
         }
 
@@ -74,7 +76,7 @@ namespace
         static std::unique_ptr<NameFieldFocus> forOpenChooser()
         {
             auto* box = dynamic_cast<juce::FileChooserDialogBox*> (juce::Component::getCurrentlyModalComponent());
-            auto* browser = box != nullptr ? findBrowser (*box) : nullptr;
+            auto* browser = box != nullptr ? findPart<juce::FileBrowserComponent> (*box, [] (auto&) { return true; }) : nullptr;
 
             if (browser != nullptr)
                 for (auto* child : browser->getChildren())
@@ -90,6 +92,16 @@ namespace
         NameFieldFocus (juce::Component& chooserBox, juce::TextEditor& nameField) : box (&chooserBox), name (&nameField)
         {
             juce::Desktop::getInstance().addFocusChangeListener (this);
+
+            // The field takes Escape for itself: it would never reach the chooser's Cancel.
+            name->onEscapeKey = [safeBox = box]
+            {
+                const auto isCancel = [] (juce::Button& b) { return b.isRegisteredForShortcut (juce::KeyPress (juce::KeyPress::escapeKey)); };
+
+                if (auto* cancel = safeBox != nullptr ? findPart<juce::Button> (*safeBox, isCancel) : nullptr)
+                    cancel->triggerClick();
+            };
+
             name->grabKeyboardFocus();
         }
 

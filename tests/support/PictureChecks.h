@@ -22,22 +22,24 @@ inline int largestDifference (const juce::Image& a, const juce::Image& b)
     return largest;
 }
 
+// The first component of this type at or inside `c` that `matches` takes.
+template <typename ComponentType, typename Match>
+ComponentType* findInside (juce::Component& c, const Match& matches)
+{
+    if (auto* found = dynamic_cast<ComponentType*> (&c); found != nullptr && matches (*found))
+        return found;
+    for (auto* child : c.getChildren())
+        if (auto* found = findInside<ComponentType> (*child, matches))
+            return found;
+    return nullptr;
+}
+
 // The first component of this type on the desktop, in a window of its own or inside one.
 template <typename ComponentType>
 ComponentType* findOnDesktop()
 {
-    std::function<ComponentType* (juce::Component&)> find = [&find] (juce::Component& c) -> ComponentType*
-    {
-        if (auto* found = dynamic_cast<ComponentType*> (&c))
-            return found;
-        for (auto* child : c.getChildren())
-            if (auto* found = find (*child))
-                return found;
-        return nullptr;
-    };
-
     for (int i = 0; i < juce::Desktop::getInstance().getNumComponents(); ++i)
-        if (auto* found = find (*juce::Desktop::getInstance().getComponent (i)))
+        if (auto* found = findInside<ComponentType> (*juce::Desktop::getInstance().getComponent (i), [] (auto&) { return true; }))
             return found;
     return nullptr;
 }

@@ -30,6 +30,7 @@ CorvaneTopBar::DropdownPanel::DropdownPanel (CorvaneTopBar& o) : owner (o)
 {
     setAlwaysOnTop (true);
     setWantsKeyboardFocus (false);
+    setMouseClickGrabsKeyboardFocus (false); // the items act on the focused view's selection
 }
 
 int CorvaneTopBar::DropdownPanel::getListHeight (const std::vector<MenuItem>& items)
@@ -235,6 +236,9 @@ void CorvaneTopBar::SavedToast::paint (juce::Graphics& g)
 //==============================================================================
 CorvaneTopBar::CorvaneTopBar()
 {
+    // A click here would hand the focus to the window: the Edit items act on the focused view.
+    setMouseClickGrabsKeyboardFocus (false);
+
     menus.push_back ({ "File", false, {}, {}, {} });
     menus.push_back ({ "Edit", false, {}, {}, {} });
 

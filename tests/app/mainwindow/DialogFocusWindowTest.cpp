@@ -163,21 +163,8 @@ TEST_F (DialogFocusWindowTest, KeysReachTheKeyMapAfterAFieldIsEditedAndClosed)
     main->getMainComponent()->switchMode (0);
     test::pumpMessages (100);
 
-    std::function<NumberField* (juce::Component&)> findBpmField = [&] (juce::Component& parent) -> NumberField*
-    {
-        for (auto* child : parent.getChildren())
-        {
-            if (auto* field = dynamic_cast<NumberField*> (child); field != nullptr && field->getName() == "grid-bpm" && field->isShowing())
-                return field;
-
-            if (auto* found = findBpmField (*child))
-                return found;
-        }
-
-        return nullptr;
-    };
-
-    auto* field = findBpmField (*main->getMainComponent());
+    auto* field = test::findInside<NumberField> (*main->getMainComponent(), [] (NumberField& f)
+                                                 { return f.getName() == "grid-bpm" && f.isShowing(); });
     ASSERT_NE (field, nullptr);
 
     field->showEditor();
@@ -284,41 +271,114 @@ TEST_F (DialogFocusWindowTest, KeysADialogLeavesDoNotReachTheKeyMapBehindIt)
     EXPECT_TRUE (ctrlSSaves()) << "once it is closed";
 }
 
+// A click on the menu bar or in an open list leaves the focus on the view that had it: the Edit
+// items act on that view's selection, and would be greyed out with the focus gone.
+TEST_F (DialogFocusWindowTest, ClicksOnTheMenusLeaveTheFocusOnTheView)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    showMain();
+    main->getMainComponent()->switchMode (0);
+    test::pumpMessages (100);
+
+    auto* view = test::findInside<NumberField> (*main->getMainComponent(), [] (NumberField& f) { return f.isShowing(); });
+    ASSERT_NE (view, nullptr);
+    view->grabKeyboardFocus();
+    ASSERT_TRUE (view->hasKeyboardFocus (false));
+
+    auto* peer = main->getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis();
+
+    const auto click = [&] (juce::Component& on, juce::Point<int> where)
+    {
+        const auto at = main->getLocalPoint (&on, where).toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, ++time);
+        peer->handleMouseEvent (source, at, juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, ++time);
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, ++time);
+        test::pumpMessages (50);
+    };
+
+    auto& bar = main->getMainComponent()->getTopBar();
+    const auto& menus = bar.getMenus();
+    const auto edit = std::find_if (menus.begin(), menus.end(), [] (const auto& m) { return m.label == "Edit"; });
+    ASSERT_NE (edit, menus.end());
+
+    click (bar, edit->bounds.getCentre());
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), view) << "after a click on the title";
+
+    auto* list = bar.getDropdown();
+    ASSERT_TRUE (list != nullptr && list->isShowing());
+    const auto* items = list->getItems();
+    ASSERT_NE (items, nullptr);
+
+    // A row whose item cannot run here, so that the click does nothing else.
+    int y = CorvaneTopBar::DropdownPanel::firstRow + CorvaneTopBar::DropdownPanel::rowHeight / 2;
+    for (const auto& item : *items)
+    {
+        if (! item.isSeparator && ! item.canRun())
+            break;
+        y += item.isSeparator ? CorvaneTopBar::DropdownPanel::separatorHeight : CorvaneTopBar::DropdownPanel::rowHeight;
+    }
+
+    ASSERT_GE (list->getItemIndexAt (y), 0);
+    click (*list, { list->getWidth() / 2, y });
+    EXPECT_EQ (juce::Component::getCurrentlyFocusedComponent(), view) << "after a click in the list";
+}
+
 // A save chooser opens with its name field focused and the proposed name selected: a name typed
-// straight away replaces it, and Return saves under that name. The field keeps the focus when the
-// chooser's window gets it from the server later.
-TEST_F (DialogFocusWindowTest, ASaveChooserTakesANameTypedAtOnce)
+// straight away replaces it, and Return saves under that name. Escape, which the field would keep
+// for itself, cancels.
+TEST_F (DialogFocusWindowTest, ASaveChoosersNameFieldTakesANameReturnAndEscape)
 {
     CORVANE_SKIP_WITHOUT_DISPLAY();
     if (juce::FileChooser::isPlatformDialogAvailable())
         GTEST_SKIP() << "the system's own chooser would open instead of the framework's";
     showMain();
 
-    juce::File result;
-    bool finished = false;
-    launchFileChooser (chooser, makeSaveProjectChooser (tempFolder.getChildFile ("Untitled Project.corvproj")),
-                       juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
-                       [&] (const juce::FileChooser& ended) { result = ended.getResult(); finished = true; });
+    struct Ending { const char* typed; int key; const char* saved; };
+    const Ending endings[] = { { "Cover1", juce::KeyPress::returnKey, "Cover1" },
+                               { "Cover2", juce::KeyPress::escapeKey, nullptr } };
 
-    ASSERT_TRUE (test::pumpUntil ([] { return findChooserBox() != nullptr; }, 3000));
-    test::pumpMessages (200);
+    for (const auto& ending : endings)
+    {
+        SCOPED_TRACE (ending.typed);
+        juce::File result;
+        bool finished = false;
+        launchFileChooser (chooser, makeSaveProjectChooser (tempFolder.getChildFile ("Untitled Project.corvproj")),
+                           juce::FileBrowserComponent::saveMode | juce::FileBrowserComponent::canSelectFiles,
+                           [&] (const juce::FileChooser& ended) { result = ended.getResult(); finished = true; });
 
-    auto* name = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
-    ASSERT_NE (name, nullptr) << "the name field has the focus";
-    EXPECT_TRUE (findChooserBox()->isParentOf (name));
-    EXPECT_EQ (name->getHighlightedText(), name->getText()) << "the proposed name is selected";
-    EXPECT_TRUE (name->getText().startsWith ("Untitled Project"));
+        ASSERT_TRUE (test::pumpUntil ([] { return findChooserBox() != nullptr; }, 3000));
+        test::pumpMessages (200);
 
-    auto* peer = findChooserBox()->getPeer();
-    ASSERT_NE (peer, nullptr);
+        auto* name = dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent());
+        ASSERT_NE (name, nullptr) << "the name field has the focus";
+        EXPECT_TRUE (findChooserBox()->isParentOf (name));
+        EXPECT_EQ (name->getHighlightedText(), name->getText()) << "the proposed name is selected";
+        EXPECT_TRUE (name->getText().startsWith ("Untitled Project"));
 
-    for (auto c : juce::String ("Cover1"))
-        peer->handleKeyPress (juce::KeyPress (0, {}, c));
+        auto* peer = findChooserBox()->getPeer();
+        ASSERT_NE (peer, nullptr);
 
-    peer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
-    ASSERT_TRUE (test::pumpUntil ([&] { return finished; }));
-    EXPECT_EQ (result.getFileNameWithoutExtension(), "Cover1");
-    EXPECT_EQ (result.getParentDirectory(), tempFolder);
+        for (auto c : juce::String (ending.typed))
+            peer->handleKeyPress (juce::KeyPress (0, {}, c));
+
+        peer->handleKeyPress (juce::KeyPress (ending.key));
+        ASSERT_TRUE (test::pumpUntil ([&] { return finished; }));
+        test::pumpUntil ([] { return findChooserBox() == nullptr; }, 2000);
+        EXPECT_EQ (findChooserBox(), nullptr) << "the chooser closed";
+
+        if (ending.saved != nullptr)
+        {
+            EXPECT_EQ (result.getFileNameWithoutExtension(), ending.saved);
+            EXPECT_EQ (result.getParentDirectory(), tempFolder);
+        }
+        else
+        {
+            EXPECT_EQ (result, juce::File()) << "cancelled";
+        }
+    }
 }
 
 } // namespace
