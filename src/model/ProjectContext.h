@@ -33,6 +33,20 @@ public:
     void broadcastChange (ProjectChangeKind kind);
     void broadcastChange (int kind);
 
+    // Speeds and play settings are no edits (no undo step), but the file keeps them: a change
+    // marks the project unsaved, so that quitting or opening another asks first.
+    template <typename Value>
+    void changeSetting (Value& setting, Value value, ProjectChangeKind kind)
+    {
+        if (setting != value)
+        {
+            setting = value;
+            undoHistory.markUnsaved();
+        }
+
+        broadcastChange (kind);
+    }
+
     struct EffectUses
     {
         int soundClips = 0;

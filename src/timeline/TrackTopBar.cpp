@@ -138,8 +138,7 @@ TrackTopBar::TrackTopBar (ProjectContext& p, TrackEditorBase& e, const TrackTabO
     speedSlider.setValue (project.playingSongSpeed, juce::dontSendNotification);
     speedSlider.onValueChange = [this]
     {
-        project.playingSongSpeed = speedSlider.getValue();
-        project.broadcastChange (ProjectChangeKind::speedChanged);
+        project.changeSetting (project.playingSongSpeed, speedSlider.getValue(), ProjectChangeKind::speedChanged);
     };
     addChildComponent (speedSlider);
 

@@ -102,8 +102,7 @@ AutoSamplingTab::AutoSamplingTab (ProjectContext& p, DragPayload& payload, Track
 
     speedSlider.onValueChange = [this]
     {
-        project.playingSongSpeed = speedSlider.getValue();
-        project.broadcastChange (ProjectChangeKind::speedChanged);
+        project.changeSetting (project.playingSongSpeed, speedSlider.getValue(), ProjectChangeKind::speedChanged);
     };
     offsetSlider.onValueChange = [this] { cutOffset = offsetSlider.getValue() / 1000.0; };
     removeCutsToggle.onClick = [this] { removeExistingCuts = removeCutsToggle.getToggleState(); };

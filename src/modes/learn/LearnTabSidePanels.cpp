@@ -62,8 +62,7 @@ LearnTabLeftPanel::LearnTabLeftPanel (ProjectContext& p, LearnTabState& s, Learn
     speed.setSpeed (project.learningSongSpeed);
     speed.onSpeedChanged = [this] (double value)
     {
-        project.learningSongSpeed = value;
-        project.broadcastChange (ProjectChangeKind::speedChanged);
+        project.changeSetting (project.learningSongSpeed, value, ProjectChangeKind::speedChanged);
     };
 
     stopAll.setTooltip ("Immediately silence every clip that is playing");

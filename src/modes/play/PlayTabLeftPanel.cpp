@@ -19,11 +19,6 @@ namespace
     const juce::Colour helperCaptionColour { 0xff5b8def };
 
     juce::Colour labelColour() { return Theme::labelEnabled::text; }
-
-    void broadcast (ProjectContext* project, ProjectChangeKind kind)
-    {
-        project->broadcastChange (kind);
-    }
 }
 
 //==============================================================================
@@ -88,12 +83,11 @@ PlayTabLeftPanel::PlayTabLeftPanel (ProjectContext* p)
     addAndMakeVisible (cheatsButton);
     addChildComponent (correctionSlider);
 
-    retryButton.onClick = [this] { broadcast (project, ProjectChangeKind::playRetryRequested); };
+    retryButton.onClick = [this] { project->broadcastChange (ProjectChangeKind::playRetryRequested); };
 
     speedControl.onSpeedChanged = [this] (double speed)
     {
-        project->playingSongSpeed = speed;
-        broadcast (project, ProjectChangeKind::speedChanged);
+        project->changeSetting (project->playingSongSpeed, speed, ProjectChangeKind::speedChanged);
     };
 
     stopAllButton.onClick = [this]
@@ -104,28 +98,24 @@ PlayTabLeftPanel::PlayTabLeftPanel (ProjectContext* p)
 
     lightToggle.onClick = [this]
     {
-        project->lightPressedButtons = lightToggle.getToggleState();
-        broadcast (project, ProjectChangeKind::playSettingsChanged);
+        project->changeSetting (project->lightPressedButtons, lightToggle.getToggleState(), ProjectChangeKind::playSettingsChanged);
     };
 
     colourSourceSwitch.onChange = [this] (int index)
     {
-        project->pressedButtonColourSource = index == 1 ? 1 : 0;
-        broadcast (project, ProjectChangeKind::playSettingsChanged);
+        project->changeSetting (project->pressedButtonColourSource, index == 1 ? 1 : 0, ProjectChangeKind::playSettingsChanged);
     };
 
     colourSwatch.onClick = [this] { openPressedButtonColourPicker(); };
 
     dontAdvanceToggle.onClick = [this]
     {
-        project->dontAdvanceOnMistake = dontAdvanceToggle.getToggleState();
-        broadcast (project, ProjectChangeKind::playSettingsChanged);
+        project->changeSetting (project->dontAdvanceOnMistake, dontAdvanceToggle.getToggleState(), ProjectChangeKind::playSettingsChanged);
     };
 
     correctionSlider.onValueChange = [this]
     {
-        project->playHelperCorrectionMs = correctionSlider.getValue();
-        broadcast (project, ProjectChangeKind::playSettingsChanged);
+        project->changeSetting (project->playHelperCorrectionMs, correctionSlider.getValue(), ProjectChangeKind::playSettingsChanged);
         repaint();
     };
 
@@ -213,8 +203,7 @@ void PlayTabLeftPanel::openPressedButtonColourPicker()
 void PlayTabLeftPanel::applyPickedColour (juce::Colour colour)
 {
     // The picker edits opaque colours only.
-    project->pressedButtonColour = colour.withAlpha ((juce::uint8) 255);
-    broadcast (project, ProjectChangeKind::playSettingsChanged);
+    project->changeSetting (project->pressedButtonColour, colour.withAlpha ((juce::uint8) 255), ProjectChangeKind::playSettingsChanged);
 }
 
 PlayTabLeftPanel::HelpLevel PlayTabLeftPanel::getHelpLevel (double ms)

@@ -38,29 +38,48 @@ protected:
 
 } // namespace
 
+// The settings are no undo steps, but the file keeps them: each change leaves the project unsaved,
+// so that quitting asks first.
 TEST_F (PlayTabLeftPanelTest, ControlsWriteTheProjectWithoutUndoAndAnnounceTheirKind)
 {
     const auto undoBefore = project.undoHistory.getUndoManager().getNumActionsInCurrentTransaction();
+    ASSERT_FALSE (project.undoHistory.hasUnsavedChanges());
+
+    const auto leftUnsaved = [this]
+    {
+        const auto unsaved = project.undoHistory.hasUnsavedChanges();
+        project.undoHistory.markSaved();
+        return unsaved;
+    };
 
     panel->speedControl.getSlider().setValue (1.5, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (project.playingSongSpeed, 1.5);
     EXPECT_EQ (kinds.kinds.back(), 8);
+    EXPECT_TRUE (leftUnsaved()) << "speed";
 
     panel->lightToggle.triggerClick();
     pumpMessages (5);
     EXPECT_TRUE (project.lightPressedButtons);
     EXPECT_EQ (kinds.kinds.back(), 11);
+    EXPECT_TRUE (leftUnsaved()) << "light";
 
     panel->colourSourceSwitch.onChange (1);
     EXPECT_EQ (project.pressedButtonColourSource, 1);
+    EXPECT_TRUE (leftUnsaved()) << "colour source";
 
     panel->correctionSlider.setValue (50.0, juce::sendNotificationSync);
     EXPECT_DOUBLE_EQ (project.playHelperCorrectionMs, 50.0);
     EXPECT_EQ (kinds.kinds.back(), 11);
+    EXPECT_TRUE (leftUnsaved()) << "correction";
 
     panel->dontAdvanceToggle.triggerClick();
     pumpMessages (5);
     EXPECT_TRUE (project.dontAdvanceOnMistake);
+    EXPECT_TRUE (leftUnsaved()) << "don't advance";
+
+    // A control set to what the project already holds changes nothing.
+    panel->colourSourceSwitch.onChange (1);
+    EXPECT_FALSE (leftUnsaved());
 
     kinds.kinds.clear();
     panel->retryButton.triggerClick();
@@ -72,11 +91,13 @@ TEST_F (PlayTabLeftPanelTest, ControlsWriteTheProjectWithoutUndoAndAnnounceTheir
     panel->stopAllButton.triggerClick();
     pumpMessages (5);
     EXPECT_EQ (stops, 1);
+    EXPECT_FALSE (leftUnsaved()) << "retry and stop change no setting";
 
     // The picker's colour is stored opaque and at once.
     panel->applyPickedColour (juce::Colour (0x80123456));
     EXPECT_EQ (project.pressedButtonColour, juce::Colour (0xff123456));
     EXPECT_EQ (panel->colourSwatch.colour, juce::Colour (0xff123456));
+    EXPECT_TRUE (leftUnsaved()) << "colour";
 
     EXPECT_FALSE (project.undoHistory.getUndoManager().canUndo());
     EXPECT_EQ (project.undoHistory.getUndoManager().getNumActionsInCurrentTransaction(), undoBefore);
@@ -151,6 +172,7 @@ TEST_F (PlayTabLeftPanelTest, ControlsFollowTheProjectAndClampWhatTheyCannotShow
     EXPECT_TRUE (panel->dontAdvanceToggle.getToggleState());
     EXPECT_TRUE (panel->lightToggle.getToggleState());
     EXPECT_EQ (panel->colourSwatch.colour, juce::Colour (0xff00ff00));
+    EXPECT_FALSE (project.undoHistory.hasUnsavedChanges()) << "showing the settings changes none";
 }
 
 TEST_F (PlayTabLeftPanelTest, LayoutShrinksItsGapsInOrderAndCheatsAddTheirRows)
