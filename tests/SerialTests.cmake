@@ -13,7 +13,8 @@ set_tests_properties("EditableFileBrowserWindowTest.EditCommandsGoToTheFocusedBr
                      "DialogFocusWindowTest.KeysGoToTheOpenSettingsWithNoViewFocused"
                      "DialogFocusWindowTest.KeysADialogLeavesDoNotReachTheKeyMapBehindIt"
                      "DialogFocusWindowTest.ASaveChoosersNameFieldTakesANameReturnAndEscape"
-                     "DialogFocusWindowTest.ClicksOnTheMenusLeaveTheFocusOnTheView" PROPERTIES RUN_SERIAL TRUE)
+                     "DialogFocusWindowTest.ClicksOnTheMenusLeaveTheFocusOnTheView"
+                     "LightEffectLibraryTest.ANameBoxOpenedFromTheMenuTakesTheKeys" PROPERTIES RUN_SERIAL TRUE)
 # Counts every window the server makes: another test's windows would count too.
 set_tests_properties("AppWindowsOnScreenTest.EachWindowIsMadeOnceOnTheServer" PROPERTIES RUN_SERIAL TRUE)
 # Counts the timer thread's wake-ups of an idle window: another test's window over it brings repaints.

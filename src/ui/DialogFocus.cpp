@@ -49,6 +49,46 @@ void KeyboardFocusReturn::restore() const
 
 namespace
 {
+    // Lives for a moment after the grab. The window may take the focus back more than once
+    // meanwhile (a desktop sends it again as the menu's window goes): each time it hands it to
+    // the view it had before, the focus goes back to the component.
+    class FocusKeeper final : private juce::FocusChangeListener,
+                              private juce::Timer
+    {
+    public:
+        explicit FocusKeeper (juce::Component& c) : kept (&c)
+        {
+            juce::Desktop::getInstance().addFocusChangeListener (this);
+            startTimer (1000);
+        }
+
+        ~FocusKeeper() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
+
+    private:
+        void globalFocusChanged (juce::Component* focused) override
+        {
+            auto* c = kept.getComponent();
+
+            if (c == nullptr)
+            {
+                delete this;
+                return;
+            }
+
+            // Only the window's own return to its earlier view: a click elsewhere focuses what
+            // was clicked, and a field closed meanwhile (Escape, Return) is no longer showing.
+            auto* peer = c->getPeer();
+
+            if (focused != nullptr && focused != c && c->isShowing() && peer != nullptr
+                && focused == peer->getLastFocusedSubcomponent())
+                c->grabKeyboardFocus();
+        }
+
+        void timerCallback() override { delete this; }
+
+        juce::Component::SafePointer<juce::Component> kept;
+    };
+
     // The framework gives no access to the parts of its chooser: they are found by their type.
     template <typename Part, typename Match>
     Part* findPart (juce::Component& parent, const Match& matches)
@@ -114,6 +154,12 @@ namespace
         juce::Component::SafePointer<juce::Component> box;
         juce::Component::SafePointer<juce::TextEditor> name;
     };
+}
+
+void grabKeyboardFocusToStay (juce::Component& component)
+{
+    component.grabKeyboardFocus();
+    new FocusKeeper (component); // deletes itself
 }
 
 void launchFileChooser (std::unique_ptr<juce::FileChooser>& holder, std::unique_ptr<juce::FileChooser> chooser,

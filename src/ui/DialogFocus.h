@@ -28,6 +28,12 @@ private:
     juce::Component::SafePointer<juce::Component> focused, window;
 };
 
+/** Gives the component the keyboard focus, and gives it again when its window takes the focus
+    back within the next moment. Right after a menu or another window closes, its window gets the
+    focus later and hands it to the view that had it before: a field opened by a menu's action
+    would lose it at once, and the keys would go to that view. */
+void grabKeyboardFocusToStay (juce::Component& component);
+
 /** The window a dialog belongs to: the active one, else the front one shown; null for none. */
 juce::Component* findDialogOwnerWindow();
 

@@ -39,17 +39,26 @@ void LightLibraryMenu::show (std::vector<Item> items, juce::Rectangle<int> scree
     for (auto& item : *shared)
         labels.add (item.label);
 
-    auto chooser = [shared] (int index)
-    {
-        if (index < 0 || (size_t) index >= shared->size())
-            return;
+    // The chosen action is posted once the menu has gone, not when the row is clicked: the box
+    // closes on a later turn, and until then it holds the keyboard focus that an action such as
+    // Rename gives to a field.
+    auto chosen = std::make_shared<std::function<void()>>();
 
-        if (auto action = (*shared)[(size_t) index].action)
-            juce::MessageManager::callAsync (std::move (action));
+    auto chooser = [shared, chosen] (int index)
+    {
+        if (index >= 0 && (size_t) index < shared->size())
+            *chosen = (*shared)[(size_t) index].action;
     };
 
     auto content = std::make_unique<Content> (labels, juce::StringArray(), -1, screenArea.getWidth(), std::move (chooser));
-    content->onClosed = std::move (onClosed);
+    content->onClosed = [chosen, onClosed = std::move (onClosed)]
+    {
+        if (onClosed)
+            onClosed();
+
+        if (auto action = std::move (*chosen))
+            juce::MessageManager::callAsync (std::move (action));
+    };
 
     auto& box = juce::CallOutBox::launchAsynchronously (std::move (content), screenArea, nullptr);
     box.setLookAndFeel (&CorvaneCallOutLookAndFeel::getShared());

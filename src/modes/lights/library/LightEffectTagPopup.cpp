@@ -2,6 +2,7 @@
 
 #include "actions/light/LightEffectLibraryOperations.h"
 #include "model/ProjectContext.h"
+#include "ui/DialogFocus.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
 
@@ -345,7 +346,7 @@ void LightEffectTagPopup::beginEdit (int kind, TagPopupItem item)
     resized();
 
     if (isShowing())
-        nameEditor.grabKeyboardFocus();
+        grabKeyboardFocusToStay (nameEditor); // begun from a menu too
 
     nameEditor.selectAll();
     repaint();

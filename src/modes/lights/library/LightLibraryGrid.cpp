@@ -3,6 +3,7 @@
 #include "model/LightEffect.h"
 #include "modes/lights/LightLibraryMenu.h"
 #include "timeline/LightThumbnails.h"
+#include "ui/DialogFocus.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
@@ -564,7 +565,7 @@ void LightLibraryGrid::Content::beginRename (LightEffect* lightEffect, std::func
     renameEditor.setVisible (true);
 
     if (isShowing())
-        renameEditor.grabKeyboardFocus();
+        grabKeyboardFocusToStay (renameEditor); // begun from a menu too
 
     renameEditor.selectAll();
     repaint();

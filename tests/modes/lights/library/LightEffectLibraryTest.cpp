@@ -8,7 +8,9 @@
 #include "model/ProjectContext.h"
 #include "modes/lights/library/LibraryTestSupport.h"
 #include "modes/lights/library/LightEffectTagPopup.h"
+#include "support/PictureChecks.h"
 #include "support/TestSupport.h"
+#include "ui/Dropdown.h"
 
 #include <gtest/gtest.h>
 
@@ -455,6 +457,76 @@ TEST_F (LightEffectLibraryTest, DeleteAsksOnlyWhenTheSongUsesTheEffects)
     library.reset();
     deleteLater();
     EXPECT_EQ (project.lightEffects.getNumEffects(), 3);
+}
+
+// "Add name" chosen from the tile's menu in real windows: the name box has the keyboard focus
+// once the menu has gone, so that the name typed goes into it and not to the grid (where
+// Backspace would delete the effect).
+TEST_F (LightEffectLibraryTest, ANameBoxOpenedFromTheMenuTakesTheKeys)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    newLightEffect (project);
+    auto* effect = project.lightEffects.getEffect (0);
+    library->setTopLeftPosition (100, 100);
+    library->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+    library->setVisible (true);
+
+    // A window takes the focus only once the server shows it.
+    const auto focusedAtLast = [] (juce::Component& window)
+    {
+        return test::pumpUntil ([&window]
+        {
+            window.toFront (true);
+            return window.getPeer() != nullptr && window.getPeer()->isFocused();
+        }, 3000);
+    };
+
+    ASSERT_TRUE (focusedAtLast (*library));
+
+    grid().setSelection ({ effect });
+    auto& content = grid().getContent();
+    content.grabKeyboardFocus();
+    ASSERT_TRUE (content.hasKeyboardFocus (false));
+
+    // The pointer over the window, as after the right-click that opens the menu.
+    juce::Desktop::getInstance().getMainMouseSource().setScreenPosition (library->getScreenBounds().getCentre().toFloat());
+    library->showContextMenu (grid().getScreenBounds().withSize (80, 80));
+    auto* box = test::findOnDesktop<juce::CallOutBox>();
+    ASSERT_NE (box, nullptr);
+    ASSERT_TRUE (focusedAtLast (*box));
+
+    // What the server tells the library's window, in the order a desktop tells it, though a bare
+    // server may not: it lost the focus to the menu, and gets it back once the menu has gone.
+    auto* windowPeer = library->getPeer();
+    windowPeer->handleFocusLoss();
+
+    // A click on the row, as the menu's window gets it.
+    auto* list = test::findInside<DropdownListContent> (*box, [] (auto&) { return true; });
+    ASSERT_NE (list, nullptr);
+    const auto row = box->getLocalPoint (list, juce::Point<int> (20, DropdownListContent::padding + DropdownListContent::rowHeight * 3 / 2));
+    ASSERT_EQ (list->rowAt (list->getLocalPoint (box, row)), 1);
+    auto* peer = box->getPeer();
+    ASSERT_NE (peer, nullptr);
+    juce::int64 time = juce::Time::currentTimeMillis();
+    const auto source = juce::MouseInputSource::InputSourceType::mouse;
+    peer->handleMouseEvent (source, row.toFloat(), {}, 0.0f, 0.0f, ++time);
+    peer->handleMouseEvent (source, row.toFloat(), juce::ModifierKeys::leftButtonModifier, 1.0f, 0.0f, ++time);
+    peer->handleMouseEvent (source, row.toFloat(), {}, 0.0f, 0.0f, ++time);
+
+    ASSERT_TRUE (test::pumpUntil ([&] { return test::findOnDesktop<juce::CallOutBox>() == nullptr && content.getRenamingEffect() == effect; }, 3000));
+    windowPeer->handleFocusGain();
+    test::pumpMessages (20);
+    ASSERT_TRUE (content.getRenameEditor().hasKeyboardFocus (false));
+
+    for (auto c : juce::String ("Sparkle"))
+        windowPeer->handleKeyPress (juce::KeyPress (0, {}, c));
+    EXPECT_EQ (content.getRenameEditor().getText(), "Sparkle");
+    windowPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    test::pumpMessages (50);
+
+    EXPECT_EQ (effect->name, "Sparkle");
+    EXPECT_EQ (project.lightEffects.getNumEffects(), 1);
+    library->removeFromDesktop();
 }
 
 TEST_F (LightEffectLibraryTest, RenameGoesThroughTheTileEditorAsOneStep)
