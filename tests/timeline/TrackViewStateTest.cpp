@@ -182,6 +182,8 @@ TEST (TrackViewState, StoredNonsenseLoadsClamped)
         { -2.0, std::nan (""), std::nan (""), 0.05 },
         { std::nan (""), 1e12, 1e12, 1.0 },
         { 1e9, 10.0, 0.0, 200.0 },
+        { 0.0037, 0.0, 0.0, 0.0037 }, // a long song fitted to the lanes comes back as it was
+        { 1e-300, 0.0, 0.0, TrackViewState::smallestStoredZoom },
     };
 
     for (auto& c : cases)

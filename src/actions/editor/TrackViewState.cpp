@@ -13,8 +13,10 @@ TrackViewState::TrackViewState (TrackChangeListeners& l, SavedTrackEditorState& 
                                 const TrackTabOptions& o)
     : listeners (l), trackList (tracks), saved (s), options (o)
 {
-    // A stored view may hold anything: a zoom of 0 would divide by zero further on.
-    zoom = juce::jlimit (initialZoomFloor, maxZoom, finiteOr (saved.zoomLevel, SavedTrackEditorState::defaultZoomLevel));
+    // A stored view may hold anything: a zoom of 0 would divide by zero further on. A small one
+    // is kept (a long song fitted to the lanes): the viewport's floor raises it when it is known.
+    const auto stored = finiteOr (saved.zoomLevel, SavedTrackEditorState::defaultZoomLevel);
+    zoom = stored > 0.0 ? juce::jlimit (smallestStoredZoom, maxZoom, stored) : initialZoomFloor;
     scrollX = finiteOr (saved.scrollX, 0.0);
     scrollY = finiteOr (saved.scrollY, 0.0);
     laneWidth = juce::jmax (1, (int) saved.trackLaneWidth);

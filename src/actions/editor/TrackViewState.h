@@ -19,6 +19,7 @@ class TrackViewState
 public:
     static constexpr double maxZoom = 200.0;
     static constexpr double initialZoomFloor = 0.05;
+    static constexpr double smallestStoredZoom = 1.0e-6; // a day of song in 5 pixels
     static constexpr int rulerHeight = 22;
     static constexpr int rowGap = 3;
 
