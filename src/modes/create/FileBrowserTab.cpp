@@ -434,8 +434,9 @@ void FileBrowserTab::openFolder (const juce::File& folderToOpen)
     listBox.updateContent();
     listBox.deselectAllRows();
 
+    // The top of the list: a list with no height yet would take "row 0 in view" as one row down.
     if (! entries.isEmpty())
-        listBox.scrollToEnsureRowIsOnscreen (0);
+        listBox.getViewport()->setViewPosition (0, 0);
 
     repaint();
 }

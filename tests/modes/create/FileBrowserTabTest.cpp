@@ -132,6 +132,25 @@ TEST_F (FileBrowserTabTest, MissingAndVanishingFoldersLeaveTheListAsItWas)
     EXPECT_NE (image.getPixelAt (tab.getListArea().getCentreX(), tab.getListArea().getCentreY()), juce::Colours::black);
 }
 
+// A page opening with its remembered folder opens it before the list has a size: the list still
+// starts at its first row, however many follow.
+TEST_F (FileBrowserTabTest, AFolderOpenedBeforeTheListHasASizeStartsAtItsFirstRow)
+{
+    for (int i = 0; i < 40; ++i)
+        makeFile (root, juce::String::formatted ("f%02d.wav", i));
+
+    for (const auto size : { juce::Point<int> (0, 0), juce::Point<int> (420, 400) })
+    {
+        SCOPED_TRACE (size.toString());
+        auto& tab = make (size.x, size.y);
+        tab.getListBox().getViewport()->setViewPosition (0, 200);
+        tab.openFolder (root);
+        tab.setSize (420, 400);
+        EXPECT_EQ (tab.getListBox().getViewport()->getViewPositionY(), 0);
+        EXPECT_EQ (tab.getListBox().getRowContainingPosition (10, 1), 0);
+    }
+}
+
 TEST_F (FileBrowserTabTest, RevealOpensTheParentAndSelectsTheEntry)
 {
     const auto sub = makeFolder (root, "Sub");
