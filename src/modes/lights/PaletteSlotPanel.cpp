@@ -590,11 +590,12 @@ void PaletteSlotPanel::linkSongColour (const juce::Uuid& id)
     refreshControls();
     updateSize();
 
-    if (songPaletteView != nullptr)
-        songPaletteView->setSelectedSongColour (id);
-
     if (onSongColourLinkChanged != nullptr)
         onSongColourLinkChanged (id, slotEffect);
+
+    // After the link is made: the view counts the colour's uses, this slot among them.
+    if (songPaletteView != nullptr)
+        songPaletteView->setSelectedSongColour (id);
 }
 
 void PaletteSlotPanel::unlinkSongColour()

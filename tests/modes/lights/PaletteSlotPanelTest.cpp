@@ -248,5 +248,24 @@ TEST (PaletteSlotPanel, FollowingASongColourEditsItAsOneUndoStep)
     EXPECT_TRUE (stale.panel->getLinkedSongColour().isNull());
 }
 
+// The count of uses shown under the song colours includes the slot that has just followed one.
+TEST (PaletteSlotPanel, TheUsesShownCountTheSlotJustLinked)
+{
+    PanelFixture f (ColourEffect (juce::Colour (0xff102030), true), false, true);
+    auto* effect = f.project.lightEffects.insertEffect (std::make_unique<LightEffect> ("Lit"), 0);
+    effect->addPaletteSlot();
+    // As the painter does: the slot in the effect follows what the panel links.
+    f.panel->onSongColourLinkChanged = [effect] (const juce::Uuid& id, const ColourEffect&) { effect->palette.getReference (0).songColour = id; };
+    auto& view = *f.panel->songPaletteView;
+
+    view.getAddCircle().onClick (view.getAddCircle());
+    EXPECT_TRUE (view.getInfoText().endsWith ("1 use")) << view.getInfoText();
+
+    const auto first = f.project.lightEffects.songColours[0].slotId;
+    f.panel->unlinkSongColour();
+    f.panel->linkSongColour (first);
+    EXPECT_TRUE (view.getInfoText().endsWith ("1 use")) << view.getInfoText();
+}
+
 } // namespace
 } // namespace corvane
