@@ -435,20 +435,26 @@ juce::String AppController::getProjectName (const ProjectContext& project, const
 
 void AppController::checkUnsavedChanges (std::function<void()> action)
 {
+    // A request made while the question is on screen (the close button pressed twice) would stack
+    // a second one over it: the question shown answers it.
+    if (askingBeforeClosing)
+        return;
+
     // A recording lives only in memory: closing the project would lose it without a word.
     auto* mainComponent = mainWindow != nullptr ? mainWindow->getMainComponent() : nullptr;
     auto* playTab = mainComponent != nullptr ? dynamic_cast<PlayTab*> (mainComponent->getPage ((int) AppMode::play)) : nullptr;
 
     if (playTab != nullptr && playTab->hasUnsavedRecording())
     {
+        askingBeforeClosing = true;
         showDialog (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Unsaved Recording",
                                                       "The recording on the Play page has not been saved. "
                                                       "Do you want to discard it?")
-                                   .withButton ("Discard", guarded (this, [action] (AppController& self)
+                                   .withButton ("Discard", answered (guarded (this, [action] (AppController& self)
                                    {
                                        self.checkUnsavedProjectChanges (action);
-                                   }))
-                                   .withDismissButton ("Cancel")));
+                                   })))
+                                   .withDismissButton ("Cancel", answered ({}))));
         return;
     }
 
@@ -466,10 +472,24 @@ void AppController::checkUnsavedProjectChanges (std::function<void()> action)
     const auto message = "Do you want to save the changes to " + quoted (getProjectName (*currentProject, "Untitled"))
                        + " before continuing?";
 
+    askingBeforeClosing = true;
     showDialog (std::move (CorvaneDialog::Options (CorvaneDialog::question, "Unsaved Changes", message)
-                               .withPrimaryButton ("Save", guarded (this, [action] (AppController& self) { self.saveThen (action); }))
-                               .withButton ("Don't Save", action)
-                               .withDismissButton ("Cancel")));
+                               .withPrimaryButton ("Save", answered (guarded (this, [action] (AppController& self) { self.saveThen (action); })))
+                               .withButton ("Don't Save", answered (action))
+                               .withDismissButton ("Cancel", answered ({}))));
+}
+
+// A button of the question: the question is gone, then its choice goes on.
+std::function<void()> AppController::answered (std::function<void()> then)
+{
+    return [safe = juce::WeakReference<AppController> (this), then = std::move (then)]
+    {
+        if (auto* self = safe.get())
+            self->askingBeforeClosing = false;
+
+        if (then)
+            then();
+    };
 }
 
 void AppController::saveThen (std::function<void()> action)

@@ -99,6 +99,7 @@ public:
 
 private:
     void checkUnsavedProjectChanges (std::function<void()> action);
+    std::function<void()> answered (std::function<void()> then);
     void launchDefaultChooser (const ChooserRequest&, std::function<void (const juce::File&)>);
     void saveAsChosen (juce::File chosen, std::function<void (bool)> onDone);
     void writeProjectAs (const juce::File& target, std::function<void (bool)> onDone);
@@ -112,6 +113,7 @@ private:
     std::unique_ptr<SplashWindow> splashWindow;
     juce::String pendingCommandLineProject;
     bool introShown = false;
+    bool askingBeforeClosing = false; // an unsaved-changes or unsaved-recording question is shown
     std::unique_ptr<ProjectContext> currentProject;
     std::unique_ptr<ProjectContext> pendingProject;
     std::unique_ptr<juce::FileChooser> fileChooser;

@@ -289,6 +289,10 @@ TEST_F (AppFlowTest, EveryPathThatDropsUnsavedChangesAsksFirst)
         EXPECT_EQ (lastDialog()->buttons[2].caption, "Cancel");
         EXPECT_EQ (lastDialog()->dismissIndex, 2);
 
+        // Asked again while the question is on screen (the close button pressed twice): no second.
+        path.run();
+        EXPECT_EQ (dialogs.size(), 1u) << path.name;
+
         press ("Cancel");
         test::pumpMessages (20);
         EXPECT_EQ (app->getCurrentProject(), project) << path.name;
