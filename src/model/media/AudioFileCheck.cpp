@@ -9,10 +9,13 @@ namespace corvane
 juce::String describeAudioFileProblem (const juce::File& file)
 {
     if (! file.exists())
-        return "the file no longer exists";
+        return file.isSymbolicLink() ? "it is a link that leads to no file" : "the file no longer exists";
 
     if (! platform::isRegularFile (file))
         return "it is not a regular file";
+
+    if (! file.hasReadAccess())
+        return "Corvane is not allowed to read it";
 
     if (file.getSize() == 0)
         return "the file is empty";

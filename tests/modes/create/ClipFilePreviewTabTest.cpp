@@ -5,6 +5,9 @@
 #include "platform/Platform.h"
 #include "support/TestSupport.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace corvane::test
 {
 class ClipFilePreviewTabTest : public TempFolderTest
@@ -159,11 +162,23 @@ TEST_F (ClipFilePreviewTabTest, UnreadableFileSaysSoInsteadOfShowingAnEmptyClip)
     const auto junk = tempFolder.getChildFile ("broken.flac");
     junk.replaceWithText ("fLaC but nothing after");
 
-    const std::pair<juce::File, const char*> cases[] = {
+    const auto nowhere = tempFolder.getChildFile ("nowhere.wav");
+    ASSERT_TRUE (tempFolder.getChildFile ("gone.wav").createSymbolicLink (nowhere, true));
+    const auto loop = tempFolder.getChildFile ("loop.wav");
+    ASSERT_TRUE (loop.createSymbolicLink (loop, true));
+    const auto locked = wav ("locked.wav", 1.0);
+    ASSERT_TRUE (locked.setReadOnly (true) && ::chmod (locked.getFullPathName().toRawUTF8(), 0) == 0);
+
+    std::vector<std::pair<juce::File, const char*>> cases = {
         { text, "it is not audio in a format Corvane reads" },
         { empty, "the file is empty" },
         { junk, "it is not audio in a format Corvane reads" },
+        { nowhere, "it is a link that leads to no file" },
+        { loop, "it is a link that leads to no file" },
     };
+
+    if (::geteuid() != 0) // root reads any file
+        cases.push_back ({ locked, "Corvane is not allowed to read it" });
 
     for (const auto& [file, reason] : cases)
     {
