@@ -149,8 +149,8 @@ void ClipFilePreviewTab::fileLoaded (int requestGeneration, FileLoad loaded)
     if (clip->audio->thumbnail != nullptr)
         clip->audio->thumbnail->addChangeListener (this);
 
-    // Nothing to play in a file that cannot be read.
-    playButton.setVisible (problem.isEmpty());
+    // Nothing to play in a file that cannot be read, nor in one too long to hold for a preview.
+    playButton.setVisible (problem.isEmpty() && ! isTooLongToPreview());
     repaint();
 }
 
@@ -383,7 +383,13 @@ void ClipFilePreviewTab::paint (juce::Graphics& g)
 
     const auto length = clip != nullptr ? clip->getLength() : 0.0;
 
-    if (! waveArea.isEmpty() && length > 0.0 && clip->audio != nullptr)
+    if (isTooLongToPreview())
+    {
+        g.setFont (makeUiFont (2, 13.0f));
+        g.setColour (Theme::clipPreview::mutedText);
+        g.drawFittedText ("Too long to preview here.\nDrop it onto a track to use it.", waveArea, juce::Justification::centred, 3);
+    }
+    else if (! waveArea.isEmpty() && length > 0.0 && clip->audio != nullptr)
     {
         juce::Graphics::ScopedSaveState state (g);
         juce::Path rounded;

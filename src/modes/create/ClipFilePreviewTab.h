@@ -45,6 +45,8 @@ public:
 
     /** Why the one file shown cannot be read, in a few words; empty while it can or is being read. */
     const juce::String& getProblem() const noexcept { return problem; }
+    // A readable file longer than a preview holds: its length is shown, nothing is decoded.
+    bool isTooLongToPreview() const noexcept { return mode == oneFile && problem.isEmpty() && headerLength > maxPreviewSeconds; }
 
     int getMode() const noexcept { return mode; }
     const SoundClip* getClip() const noexcept { return clip.get(); }

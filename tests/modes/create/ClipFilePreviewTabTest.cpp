@@ -219,6 +219,33 @@ TEST_F (ClipFilePreviewTabTest, UnreadableFileSaysSoInsteadOfShowingAnEmptyClip)
     EXPECT_TRUE (preview->getPlayButton().isVisible());
 }
 
+// A file longer than a preview holds shows its length and says why there is no waveform, with
+// no play button that would play nothing.
+TEST_F (ClipFilePreviewTabTest, AFileTooLongToPreviewSaysSoAndOffersNoPlay)
+{
+    const auto seconds = ClipFilePreviewTab::maxPreviewSeconds + 60.0;
+    preview->showFile (wav ("long.wav", seconds, 100.0).getFullPathName());
+    waitForLoads();
+
+    EXPECT_TRUE (preview->isTooLongToPreview());
+    EXPECT_EQ (preview->getProblem(), "");
+    EXPECT_EQ (preview->getTimeText(), ClipFilePreviewTab::formatShortTime (seconds));
+    EXPECT_FALSE (preview->getPlayButton().isVisible());
+
+    const auto image = paintComponent (*preview);
+    const auto box = preview->getWaveArea();
+    int bright = 0;
+    for (int y = box.getY(); y < box.getBottom(); ++y)
+        for (int x = box.getX(); x < box.getRight(); ++x)
+            bright += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+    EXPECT_GT (bright, 20) << "the note is painted where the waveform would be";
+
+    preview->showFile (wav ("short.wav", 2.0).getFullPathName());
+    waitForLoads();
+    EXPECT_FALSE (preview->isTooLongToPreview());
+    EXPECT_TRUE (preview->getPlayButton().isVisible());
+}
+
 TEST_F (ClipFilePreviewTabTest, LayoutAndHover)
 {
     preview->setSize (300, 400);
