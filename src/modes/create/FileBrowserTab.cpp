@@ -8,6 +8,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 #include <dirent.h>
 
 namespace corvane
@@ -137,7 +138,26 @@ void FileBrowserListBox::trackMouseExit (const juce::MouseEvent&)
 void FileBrowserListBox::trackMouseDrag (const juce::MouseEvent& e)
 {
     if (juce::roundToInt (e.getPosition().getDistanceFrom (e.getMouseDownPosition())) >= 6 && onDragGesture != nullptr)
+    {
+        if (! dragged)
+            rowsDragged = getSelectedRows();
+
+        dragged = true;
         onDragGesture();
+    }
+}
+
+void FileBrowserListBox::trackMouseDown (const juce::MouseEvent&)
+{
+    dragged = false;
+}
+
+void FileBrowserListBox::trackMouseUp (const juce::MouseEvent&)
+{
+    // A press on a row of a selection selects that row alone when it is let go, unless the list
+    // dragged the rows itself: after our own drag the selection stays what was dragged.
+    if (std::exchange (dragged, false) && getSelectedRows() != rowsDragged)
+        setSelectedRows (rowsDragged);
 }
 
 //==============================================================================

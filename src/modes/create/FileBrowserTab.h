@@ -25,6 +25,8 @@ public:
     void trackMouseMove (const juce::MouseEvent&);
     void trackMouseExit (const juce::MouseEvent&);
     void trackMouseDrag (const juce::MouseEvent&);
+    void trackMouseDown (const juce::MouseEvent&);
+    void trackMouseUp (const juce::MouseEvent&);
 
     std::function<void()> onDragGesture;
     int hoveredRow = -1;
@@ -39,6 +41,8 @@ public:
         void mouseEnter (const juce::MouseEvent& e) override { list->trackMouseMove (e); }
         void mouseExit (const juce::MouseEvent& e) override  { list->trackMouseExit (e); }
         void mouseDrag (const juce::MouseEvent& e) override  { list->trackMouseDrag (e); }
+        void mouseDown (const juce::MouseEvent& e) override  { list->trackMouseDown (e); }
+        void mouseUp (const juce::MouseEvent& e) override    { list->trackMouseUp (e); }
 
     private:
         FileBrowserListBox* list;
@@ -49,6 +53,8 @@ private:
 
     RowTracker rowTracker { *this };
     juce::Component* trackedContent = nullptr;
+    bool dragged = false;
+    juce::SparseSet<int> rowsDragged;
 };
 
 // The path of the current folder as clickable crumbs; leading crumbs give way to "…".

@@ -1,6 +1,7 @@
 #include "FileTreeTestSupport.h"
 #include "modes/create/FileBrowserTab.h"
 #include "ui/SlimScrollbarLookAndFeel.h"
+#include "support/TestSupport.h"
 #include "ui/UiTestHelpers.h"
 
 namespace corvane
@@ -294,6 +295,48 @@ TEST_F (FileBrowserTabTest, KeysClicksAndDragGestures)
     drag (6);
     drag (9);
     EXPECT_EQ (tab.drags, 2);
+}
+
+// Several files dragged out by a press on one of them stay selected once the drag ends, so that
+// a second drag carries them all again; a plain click on one still selects it alone.
+TEST_F (FileBrowserTabTest, RowsDraggedOutStaySelected)
+{
+    CORVANE_SKIP_WITHOUT_DISPLAY();
+    for (auto name : { "a.wav", "b.wav", "c.wav" })
+        makeFile (root, name);
+
+    auto& tab = make();
+    tab.openFolder (root);
+    tab.addToDesktop (0);
+    tab.setVisible (true);
+    test::pumpMessages (50);
+    auto& list = tab.getListBox();
+    auto* peer = tab.getPeer();
+    ASSERT_NE (peer, nullptr);
+
+    juce::int64 time = juce::Time::currentTimeMillis() + 1000; // far from any earlier click
+    const auto press = [&] (int row, int dragBy)
+    {
+        const auto at = tab.getLocalPoint (&list, juce::Point<int> (40, row * list.getRowHeight() + list.getRowHeight() / 2)).toFloat();
+        const auto source = juce::MouseInputSource::InputSourceType::mouse;
+        const auto left = juce::ModifierKeys::leftButtonModifier;
+        time += 1000;
+        peer->handleMouseEvent (source, at, {}, 0.0f, 0.0f, time);
+        peer->handleMouseEvent (source, at, left, 1.0f, 0.0f, ++time);
+        peer->handleMouseEvent (source, at.translated (0.0f, (float) dragBy), left, 1.0f, 0.0f, ++time);
+        peer->handleMouseEvent (source, at.translated (0.0f, (float) dragBy), {}, 0.0f, 0.0f, ++time);
+        test::pumpMessages (10);
+    };
+
+    list.selectRangeOfRows (0, 1);
+    press (1, 12);
+    EXPECT_GT (tab.drags, 0);
+    EXPECT_EQ (list.getNumSelectedRows(), 2) << "after a drag";
+
+    press (1, 0);
+    EXPECT_EQ (list.getNumSelectedRows(), 1) << "after a click";
+    EXPECT_EQ (list.getSelectedRow(), 1);
+    tab.removeFromDesktop();
 }
 
 TEST (SlimScrollbarLook, ThinThumbsAndNoTrack)
