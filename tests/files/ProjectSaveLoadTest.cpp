@@ -225,6 +225,17 @@ TEST_F (ProjectSaveLoadTest, LoadingWithUpgradeRewritesACurrentProject)
 class WholeProjectTest : public ProjectSaveLoadTest
 {
 protected:
+    /** The project filled and saved, its song file deleted since: its audio is now only in the
+        project file and in memory. The file is missing when the save failed. */
+    juce::File saveWithoutItsSong (ProjectContext& project)
+    {
+        fill (project);
+        const auto file = tempFolder.getChildFile ("Whole.corvproj");
+        if (saveProjectToFile (project, file) != saveResult::saved || ! wav.deleteFile())
+            file.deleteFile();
+        return file;
+    }
+
     void fill (ProjectContext& project)
     {
         wav = test::writeTestWav (tempFolder.getChildFile ("Song.wav"), 24000, 2, 48000.0);
@@ -584,10 +595,8 @@ TEST_F (WholeProjectTest, TextMadeInSectionsIsTheTextOfTheProjectTree)
 TEST_F (WholeProjectTest, AProjectWhoseFileWentAwayStillSavesTheAudioItHolds)
 {
     ProjectContext project;
-    fill (project);
-    const auto file = tempFolder.getChildFile ("Whole.corvproj");
-    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
-    ASSERT_TRUE (wav.deleteFile());
+    const auto file = saveWithoutItsSong (project);
+    ASSERT_TRUE (file.existsAsFile());
     const auto expected = buildProjectTree (project);
 
     // Moved away while open: both a save to the old place and a save elsewhere work.
@@ -627,10 +636,8 @@ TEST_F (WholeProjectTest, AProjectWhoseFileWentAwayStillSavesTheAudioItHolds)
 TEST_F (WholeProjectTest, AProjectFileReplacedUnderTheProjectSavesTheAudioItHolds)
 {
     ProjectContext project;
-    fill (project);
-    const auto file = tempFolder.getChildFile ("Whole.corvproj");
-    ASSERT_EQ (saveProjectToFile (project, file), saveResult::saved);
-    ASSERT_TRUE (wav.deleteFile());
+    const auto file = saveWithoutItsSong (project);
+    ASSERT_TRUE (file.existsAsFile());
     const auto expected = buildProjectTree (project);
 
     // Another project with more audio takes the file's place while this one is open (a copy

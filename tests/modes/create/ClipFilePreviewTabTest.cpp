@@ -40,6 +40,18 @@ protected:
         preview->getPlayer().getNextAudioBlock (juce::AudioSourceChannelInfo (block));
     }
 
+    /** Pixels of text (or a waveform) painted in the box of the waveform. */
+    int brightPixelsInTheWaveBox()
+    {
+        const auto image = paintComponent (*preview);
+        const auto box = preview->getWaveArea();
+        int bright = 0;
+        for (int y = box.getY(); y < box.getBottom(); ++y)
+            for (int x = box.getX(); x < box.getRight(); ++x)
+                bright += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
+        return bright;
+    }
+
     void waitForLoads() { ASSERT_TRUE (pumpUntil ([this] { return ! preview->isLoading(); }, 5000)); }
 
     double clockMs = 1000.0;
@@ -203,13 +215,7 @@ TEST_F (ClipFilePreviewTabTest, UnreadableFileSaysSoInsteadOfShowingAnEmptyClip)
     }
 
     // The message is painted in the box where the waveform would be.
-    const auto image = paintComponent (*preview);
-    const auto box = preview->getWaveArea();
-    int bright = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            bright += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
-    EXPECT_GT (bright, 20);
+    EXPECT_GT (brightPixelsInTheWaveBox(), 20);
 
     // A readable file afterwards shows its length and play button again.
     preview->showFile (wav ("fine.wav", 2.0).getFullPathName());
@@ -232,13 +238,7 @@ TEST_F (ClipFilePreviewTabTest, AFileTooLongToPreviewSaysSoAndOffersNoPlay)
     EXPECT_EQ (preview->getTimeText(), ClipFilePreviewTab::formatShortTime (seconds));
     EXPECT_FALSE (preview->getPlayButton().isVisible());
 
-    const auto image = paintComponent (*preview);
-    const auto box = preview->getWaveArea();
-    int bright = 0;
-    for (int y = box.getY(); y < box.getBottom(); ++y)
-        for (int x = box.getX(); x < box.getRight(); ++x)
-            bright += image.getPixelAt (x, y).getBrightness() > 0.5f ? 1 : 0;
-    EXPECT_GT (bright, 20) << "the note is painted where the waveform would be";
+    EXPECT_GT (brightPixelsInTheWaveBox(), 20) << "the note is painted where the waveform would be";
 
     preview->showFile (wav ("short.wav", 2.0).getFullPathName());
     waitForLoads();
