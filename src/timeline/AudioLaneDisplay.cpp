@@ -8,6 +8,7 @@
 #include "ui/Typography.h"
 
 #include <cmath>
+#include <unordered_set>
 
 namespace corvane
 {
@@ -31,7 +32,7 @@ AudioLaneDisplay::~AudioLaneDisplay()
 //==============================================================================
 void AudioLaneDisplay::stopWatchingThumbnails()
 {
-    for (auto& thumbnail : thumbnails)
+    for (auto& [raw, thumbnail] : thumbnails)
         thumbnail->removeChangeListener (this);
 
     thumbnails.clear();
@@ -39,7 +40,9 @@ void AudioLaneDisplay::stopWatchingThumbnails()
 
 void AudioLaneDisplay::watchThumbnails()
 {
-    stopWatchingThumbnails();
+    // Only what changed: a lane of thousands of clips is told of every batch of decodes.
+    std::unordered_set<const juce::AudioThumbnail*> wanted;
+    wanted.reserve (soundTrack.clips.size());
 
     for (auto* clip : soundTrack.clips)
     {
@@ -47,12 +50,23 @@ void AudioLaneDisplay::watchThumbnails()
         if (sound == nullptr || sound->audio == nullptr || sound->audio->thumbnail == nullptr)
             continue;
 
-        auto& thumbnail = sound->audio->thumbnail;
-        if (std::find (thumbnails.begin(), thumbnails.end(), thumbnail) != thumbnails.end())
-            continue;
+        const auto& thumbnail = sound->audio->thumbnail;
+        wanted.insert (thumbnail.get());
 
-        thumbnail->addChangeListener (this);
-        thumbnails.push_back (thumbnail);
+        if (thumbnails.try_emplace (thumbnail.get(), thumbnail).second)
+            thumbnail->addChangeListener (this);
+    }
+
+    for (auto it = thumbnails.begin(); it != thumbnails.end();)
+    {
+        if (wanted.count (it->first) != 0)
+        {
+            ++it;
+            continue;
+        }
+
+        it->second->removeChangeListener (this);
+        it = thumbnails.erase (it);
     }
 }
 

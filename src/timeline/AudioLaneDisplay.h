@@ -4,7 +4,7 @@
 #include "timeline/TrackLaneDisplayBase.h"
 
 #include <memory>
-#include <vector>
+#include <unordered_map>
 
 namespace corvane
 {
@@ -65,7 +65,7 @@ private:
     Track& soundTrack;
     TrackEditor& soundEditor;
     ProjectContext& project;
-    std::vector<std::shared_ptr<juce::AudioThumbnail>> thumbnails;
+    std::unordered_map<const juce::AudioThumbnail*, std::shared_ptr<juce::AudioThumbnail>> thumbnails;
     LaneHit hoverHit;   // under the mouse, found once per paint for the handle colours
 };
 } // namespace corvane

@@ -13,6 +13,21 @@ std::unique_ptr<SoundClip> makeSoundClip (MediaRef media, std::shared_ptr<AudioF
     return std::make_unique<SoundClip> (std::move (media), std::move (audio));
 }
 
+// Each decode that comes back would otherwise tell the project on its own, and every listener
+// walks all the clips: a drop of thousands of files cost the square of their number.
+struct MediaCache::ReadyNotice final : public juce::AsyncUpdater
+{
+    explicit ReadyNotice (MediaCache& c) : cache (c) {}
+
+    void handleAsyncUpdate() override
+    {
+        if (cache.onAudioReady)
+            cache.onAudioReady();
+    }
+
+    MediaCache& cache;
+};
+
 MediaCache::MediaCache() = default;
 
 MediaCache::~MediaCache()
@@ -122,16 +137,18 @@ void MediaCache::audioDecoded (const juce::String& key, const std::shared_ptr<Au
 
     const auto seconds = decoded->getLengthInSeconds();
 
-    for (auto& clip : pool)
+    // Only the clips known to hold the stand-in: a walk of the whole pool for each decode made
+    // a drop of thousands of files cost the square of their number.
+    for (auto* clip : done.holders)
     {
-        if (clip == nullptr || clip->audio != standIn)
+        if (clip->audio != standIn)
             continue;
 
         clip->audio = decoded;
 
         // A clip made over the stand-in ends where the audio really ends, as it would had it
         // waited for the decoder; trimmed or loaded ends stay.
-        const auto follows = std::find (done.followers.begin(), done.followers.end(), clip.get()) != done.followers.end();
+        const auto follows = std::find (done.followers.begin(), done.followers.end(), clip) != done.followers.end();
 
         if (follows && seconds > 0.0 && clip->end == done.standInSeconds)
         {
@@ -140,8 +157,14 @@ void MediaCache::audioDecoded (const juce::String& key, const std::shared_ptr<Au
         }
     }
 
-    if (onAudioReady)
-        onAudioReady();
+    if (readyNotice == nullptr)
+        readyNotice = std::make_unique<ReadyNotice> (*this);
+
+    // The last one is told before the cache says it is no longer loading.
+    readyNotice->triggerAsyncUpdate();
+
+    if (loading.empty())
+        readyNotice->handleUpdateNowIfNeeded();
 
     // The last decode of a load is in: the pieces it and the voices rebuilt over the stand-ins
     // freed would stay resident in the heap (tens of MB for a long song) until asked back. Asked
@@ -204,6 +227,11 @@ SoundClip* MediaCache::addToPool (std::unique_ptr<SoundClip> clip)
 {
     if (clip == nullptr)
         return nullptr;
+
+    // Every way into the pool comes here, with the audio it will hold.
+    if (clip->audio != nullptr && clip->audio->loading)
+        if (auto entry = loading.find (clip->media.id.toDashedString()); entry != loading.end() && entry->second.standIn == clip->audio)
+            entry->second.holders.push_back (clip.get());
 
     pool.push_back (std::move (clip));
     return pool.back().get();

@@ -46,7 +46,9 @@ public:
     void setDecodesInBackground (bool shouldDecodeInBackground) noexcept { background = shouldDecodeInBackground; }
     bool decodesInBackground() const noexcept { return background; }
 
-    /** Run on the message thread after decoded audio took a stand-in's place. */
+    /** Run on the message thread after decoded audio took stand-ins' places: once for all the
+        decodes that came back in one turn of the message loop, and at once when the last decode
+        under way is in. */
     std::function<void()> onAudioReady;
 
     /** True while audio is being decoded in the background. */
@@ -86,6 +88,7 @@ private:
         std::shared_ptr<AudioFileData> standIn;
         double standInSeconds = 0.0;
         std::vector<const SoundClip*> followers; // made here: their end is the audio's length
+        std::vector<SoundClip*> holders;         // pooled clips over the stand-in
     };
 
     std::shared_ptr<AudioFileData> startDecoding (const juce::String& key, const MediaRef& media);
@@ -98,6 +101,9 @@ private:
     std::unordered_map<juce::String, Loading> loading;
     bool background = false;
     std::unique_ptr<BackgroundJobs> jobs;
+
+    struct ReadyNotice;
+    std::unique_ptr<ReadyNotice> readyNotice;
 
     bool decodedAsAudio (const SoundClip& clip) const;
 };

@@ -634,4 +634,87 @@ TEST_F (SampleTabTest, ADroppedSongAppearsAtOnceWithItsLengthAndItsAudioFollows)
     ASSERT_TRUE (project.undoHistory.undo());
     EXPECT_EQ (project.tracks.getNumTracks(), 0);
 }
+// Every decode that came back used to tell the project on its own, and each notice walked all the
+// clips on every listener: a drop of thousands of short files kept the window busy for minutes.
+TEST_F (SampleTabTest, ADropOfThousandsOfFilesIsToldOfItsDecodesOncePerBatch)
+{
+    constexpr int numFiles = 2000;
+    const auto writeFiles = [this] (const juce::String& subfolder)
+    {
+        juce::StringArray paths;
+        for (int i = 0; i < numFiles; ++i)
+            paths.add (makeWav (folder.getChildFile (subfolder + "/" + juce::String (i) + ".wav"), 0.01).getFullPathName());
+        return paths;
+    };
+
+    project.mediaCache.setDecodesInBackground (true);
+    auto& tab = build();
+    tab.setVisible (true);
+    int clipsChanged = 0;
+    struct Counter : ProjectChangeListener
+    {
+        explicit Counter (int& n) : count (n) {}
+        void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
+        int& count;
+    } counter { clipsChanged };
+    project.listeners.add (&counter);
+
+    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
+    auto& view = tab.getTracksView();
+    const auto below = tab.getLocalPoint (&view, view.getLocalBounds().getCentre());
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (writeFiles ("many")));
+    ASSERT_TRUE (dropAt (tab, below, fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    ASSERT_EQ ((int) project.tracks.getTrack (0)->clips.size(), numFiles);
+    EXPECT_TRUE (project.mediaCache.isLoading());
+
+    // All the decodes come back before the message loop runs again: one notice for all of them.
+    clipsChanged = 0;
+    project.mediaCache.finishLoading();
+    EXPECT_EQ (clipsChanged, 1);
+    EXPECT_FALSE (project.mediaCache.isLoading());
+    pumpMessages (30);
+    EXPECT_EQ (clipsChanged, 1);
+
+    tab.resized();
+    auto* display = tab.getAudioTrackTab().getDisplay();
+    ASSERT_NE (display, nullptr);
+    ASSERT_EQ (display->getNumRows(), 1);
+    auto* lane = dynamic_cast<AudioLaneDisplay*> (display->getRow (0)->getLane());
+    ASSERT_NE (lane, nullptr);
+    EXPECT_EQ (lane->getNumWatchedThumbnails(), numFiles);
+    EXPECT_EQ (tab.getTrackPlayback().getNumVoices(), numFiles);
+
+    for (auto* clip : project.tracks.getTrack (0)->clips)
+    {
+        const auto& audio = *clip->getSoundClip()->audio;
+        ASSERT_FALSE (audio.loading);
+        ASSERT_EQ (audio.samples.getNumSamples(), 80);
+    }
+
+    // Decodes that come back as the loop runs: the last notice is in by the time loading ends,
+    // and none trails behind it.
+    ASSERT_TRUE (project.undoHistory.undo());
+    ASSERT_EQ (project.tracks.getNumTracks(), 0);
+    clipsChanged = 0;
+    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (writeFiles ("more")));
+    ASSERT_TRUE (dropAt (tab, below, fileDrag));
+    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_EQ ((int) project.tracks.getTrack (0)->clips.size(), numFiles);
+    ASSERT_TRUE (pumpUntil ([&] { return ! project.mediaCache.isLoading(); }, 60000));
+    const auto told = clipsChanged;
+    EXPECT_GE (told, 1);
+    pumpMessages (30);
+    EXPECT_EQ (clipsChanged, told);
+    project.listeners.remove (&counter);
+
+    tab.resized();
+    display = tab.getAudioTrackTab().getDisplay();
+    lane = dynamic_cast<AudioLaneDisplay*> (display->getRow (0)->getLane());
+    ASSERT_NE (lane, nullptr);
+    EXPECT_EQ (lane->getNumWatchedThumbnails(), numFiles);
+    EXPECT_EQ (tab.getTrackPlayback().getNumVoices(), numFiles);
+    EXPECT_FALSE (paintComponent (*display->getRow (0)).isNull());
+}
 } // namespace corvane::test
