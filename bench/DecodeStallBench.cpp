@@ -3,8 +3,9 @@
 // longest stretch the message thread could not answer (no repaint, no click) meanwhile.
 //
 // Each case runs with the audio decoded in the background (1, the app's way) and decoded where
-// it is asked for (0, as it was before), so one run gives the before and after figures. The
-// project case opens windows: run it under xvfb-run.
+// it is asked for (0, as it was before), so one run gives the before and after figures; the drop
+// of many short files takes their number instead, decoded in the background. The project case
+// opens windows: run it under xvfb-run.
 #include "app/startup/AppController.h"
 #include "engine/AudioServices.h"
 #include "files/ProjectSaveLoad.h"
@@ -440,7 +441,73 @@ namespace
         reportStalls (state, std::move (stalls));
         state.counters["megabytes"] = (double) song.getSize() / (1024.0 * 1024.0);
     }
+    // Many short files at once: each decode that comes back must not cost work in proportion to
+    // all the clips dropped, or the window stalls for minutes after a large drop. The drop itself
+    // is clips_appear_ms; the stalls are counted from there on, while the decodes come back.
+    void dropManyFiles (benchmark::State& state)
+    {
+        noAudioDevices();
+        const auto count = (int) state.range (0);
+        juce::StringArray paths;
+
+        for (int i = 0; i < count; ++i)
+            paths.add (writeSong ("short " + juce::String (i) + ".wav", 0.1, 100 + i).getFullPathName());
+
+        double settleMs = 0.0, clipsAppearMs = 0.0, notifications = 0.0;
+        std::vector<double> stalls;
+
+        struct Counter : ProjectChangeListener
+        {
+            void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
+            int count = 0;
+        };
+
+        for (auto _ : state)
+        {
+            state.PauseTiming();
+            ProjectContext project;
+            project.mediaCache.setDecodesInBackground (true);
+            project.sampleTabDirectory = benchFolder().getFullPathName();
+            auto page = std::make_unique<SampleTab> (project);
+            page->setSize (1600, 900);
+            Counter counter;
+            project.listeners.add (&counter);
+            StallMeter meter;
+            state.ResumeTiming();
+
+            const auto start = juce::Time::getMillisecondCounterHiRes();
+            page->getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (paths));
+            page->getTrackEditor().dropAsNewTrack();
+            page->dragOperationEnded ({ "SOUNDCLIP_FILE_DRAG", nullptr, {} });
+            clipsAppearMs += juce::Time::getMillisecondCounterHiRes() - start;
+            meter.begin();
+
+            if (! pumpUntil ([&] { return ! project.mediaCache.isLoading(); }))
+                state.SkipWithError ("the audio never arrived");
+
+            // What the last decode set off runs before the window is free again.
+            juce::MessageManager::getInstance()->runDispatchLoopUntil (5);
+            settleMs += juce::Time::getMillisecondCounterHiRes() - start;
+            stalls.push_back (meter.end());
+            project.listeners.remove (&counter);
+            notifications += counter.count;
+
+            if (project.tracks.getNumTracks() != 1 || (int) project.tracks.getTrack (0)->clips.size() != count)
+                state.SkipWithError ("the files did not become clips");
+
+            state.PauseTiming();
+            page.reset();
+            state.ResumeTiming();
+        }
+
+        const auto n = (double) state.iterations();
+        state.counters["clips_appear_ms"] = clipsAppearMs / n;
+        state.counters["settled_ms"] = settleMs / n;
+        state.counters["clips_changed"] = notifications / n;
+        reportStalls (state, std::move (stalls));
+    }
 }
 
 BENCHMARK (openHundredMegabyteProject)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
 BENCHMARK (dropLongSong)->Arg (0)->Arg (1)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (5);
+BENCHMARK (dropManyFiles)->Arg (500)->Arg (1000)->Arg (2000)->Arg (5000)->Unit (benchmark::kMillisecond)->UseRealTime()->Iterations (1);
