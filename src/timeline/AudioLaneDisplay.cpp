@@ -42,7 +42,7 @@ void AudioLaneDisplay::watchThumbnails()
 {
     // Only what changed: a lane of thousands of clips is told of every batch of decodes.
     std::unordered_set<const juce::AudioThumbnail*> wanted;
-    wanted.reserve (soundTrack.clips.size());
+    wanted.reserve ((size_t) soundTrack.clips.size());
 
     for (auto* clip : soundTrack.clips)
     {

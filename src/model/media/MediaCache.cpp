@@ -102,7 +102,7 @@ std::shared_ptr<AudioFileData> MediaCache::startDecoding (const juce::String& ke
     standIn->thumbnail = makeAudioThumbnail (getMediaFormatManager(), getMediaThumbnailCache());
     standIn->thumbnail->reset (info.numChannels, info.sampleRate, info.lengthInSamples);
 
-    loading[key] = { standIn, standIn->getLengthInSeconds(), {} };
+    loading[key] = { standIn, standIn->getLengthInSeconds(), {}, {} };
 
     if (jobs == nullptr)
         jobs = std::make_unique<BackgroundJobs> (BackgroundJobs::suggestedThreads (4));
