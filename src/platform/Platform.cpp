@@ -83,8 +83,19 @@ void setAppDataFolderOverride (const juce::File& folder)
     appDataOverride = folder;
 }
 
-juce::File getMusicFolder()      { return juce::File::getSpecialLocation (juce::File::userMusicDirectory); }
-juce::File getDocumentsFolder()  { return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory); }
+namespace
+{
+    // A desktop's own folders may be missing here (a minimal system has no ~/Music): the home
+    // folder stands in, as a browser or a chooser must start in a folder that exists.
+    juce::File existingOrHome (juce::File::SpecialLocationType type)
+    {
+        const auto folder = juce::File::getSpecialLocation (type);
+        return folder.isDirectory() ? folder : juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+    }
+}
+
+juce::File getMusicFolder()      { return existingOrHome (juce::File::userMusicDirectory); }
+juce::File getDocumentsFolder()  { return existingOrHome (juce::File::userDocumentsDirectory); }
 
 FileAttributes getFileAttributes (const juce::File& file)
 {

@@ -18,6 +18,7 @@ juce::File getAppDataFolder();
 /** Tests point the application data folder somewhere else; an empty File restores the default. */
 void setAppDataFolderOverride (const juce::File& folder);
 
+/** The user's Music and Documents folders; the home folder when the desktop has none. */
 juce::File getMusicFolder();
 juce::File getDocumentsFolder();
 

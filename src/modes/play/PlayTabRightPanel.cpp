@@ -2,6 +2,7 @@
 
 #include "engine/SoundClipPlayer.h"
 #include "platform/FileIo.h"
+#include "platform/Platform.h"
 #include "ui/DialogFocus.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
@@ -81,7 +82,7 @@ PlayTabRightPanel::~PlayTabRightPanel()
 
 juce::File PlayTabRightPanel::getDefaultRecordingFile()
 {
-    const auto documents = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
+    const auto documents = platform::getDocumentsFolder();
 
     if (documents == juce::File() || ! documents.isDirectory())
         return juce::File::getCurrentWorkingDirectory().getChildFile ("recording.wav");

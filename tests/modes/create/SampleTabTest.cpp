@@ -135,6 +135,15 @@ TEST_F (SampleTabTest, StartFolderIsTheRememberedOneOrTheMusicFolder)
     folder.getChildFile ("sub").createDirectory();
     tab.getBrowser().openFolder (folder.getChildFile ("sub"));
     EXPECT_EQ (project.sampleTabDirectory, folder.getChildFile ("sub").getFullPathName());
+
+    // Without a Music folder the browser starts at home, never in no folder at all.
+    auto bare = tempFolder.getChildFile ("bare");
+    makeWav (bare.getChildFile ("take.wav"), 0.5);
+    ScopedHome bareHome (bare);
+    project.sampleTabDirectory = {};
+    auto& atHome = build();
+    EXPECT_EQ (atHome.getBrowser().getCurrentFolder(), bare);
+    EXPECT_EQ (namesOf (atHome.getBrowser().getEntries()), juce::StringArray ({ "take.wav" }));
 }
 
 TEST_F (SampleTabTest, SelectionDrivesThePreviewAndDragsCarryFilesEndToEnd)
