@@ -389,11 +389,21 @@ void AutoSamplingTab::scrollToCursor()
 void AutoSamplingTab::projectChanged (int kind)
 {
     // A lane must never outlive its track: when the track left the project the lane goes too.
+    // A track that only moved (one above it removed) stays selected, under its new number.
     if (kind == toInt (ProjectChangeKind::tracksChanged))
     {
         if (laneTrack != nullptr && ! project.tracks.tracks.contains (laneTrack))
             refreshSelectedTrack();
+        else if (laneTrack != nullptr)
+            selectedTrackIndex = laneTrack->index;
 
+        updateSelectedTrackLabel();
+        return;
+    }
+
+    if (kind == toInt (ProjectChangeKind::trackNameChanged))
+    {
+        updateSelectedTrackLabel();
         return;
     }
 

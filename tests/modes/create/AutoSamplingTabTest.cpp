@@ -316,6 +316,17 @@ TEST_F (AutoSamplingTabTest, ALaneNeverOutlivesItsTrack)
     f.project.undoHistory.getUndoManager().undo();
     pick (1, 1.0);
     EXPECT_NE (tab->getLaneDisplay(), nullptr);
+
+    // The track above it removed, the selected track stays selected under its new number: the
+    // label names it, and the start point moves on it.
+    auto* selected = &track (1);
+    f.editor.removeTrack (track (0));
+    ASSERT_EQ (f.project.tracks.tracks.size(), 1);
+    EXPECT_EQ (tab->getPlayback().getTrack(), selected);
+    EXPECT_EQ (tab->getSelectedTrackLabel().getText(), "Selected: " + selected->name);
+    tab->mouseWheelMove (mouseEventAt (*tab, { 10, 10 }), juce::MouseWheelDetails { 0.0f, 0.4f, false, false, false });
+    EXPECT_EQ (tab->getEditor().getCursorTrack(), selected->index);
+    EXPECT_NEAR (tab->getCursorTime(), 2.0, 1.0e-6);
 }
 
 TEST_F (AutoSamplingTabTest, SpeedIsTheProjectsPlayingSpeed)
