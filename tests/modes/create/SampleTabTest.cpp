@@ -33,6 +33,14 @@ namespace
         return names;
     }
 
+    // Counts the project's "clips changed" notices.
+    struct ClipsChangedCounter : ProjectChangeListener
+    {
+        explicit ClipsChangedCounter (int& n) : count (n) {}
+        void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
+        int& count;
+    };
+
     // Points HOME somewhere else for one test, so the Music folder is ours.
     struct ScopedHome
     {
@@ -73,6 +81,15 @@ protected:
         page = std::make_unique<SampleTab> (project);
         page->setSize (1600, 900);
         return *page;
+    }
+
+    // The page shown, its songs decoded in the background as the app does.
+    SampleTab& buildDecodingInBackground()
+    {
+        project.mediaCache.setDecodesInBackground (true);
+        auto& tab = build();
+        tab.setVisible (true);
+        return tab;
     }
 
     void selectRows (std::initializer_list<int> rows)
@@ -481,6 +498,17 @@ namespace
         target->itemDropped (details);
         return true;
     }
+
+    // Files dragged from the browser and dropped in the middle of the tracks view, as a drag ends.
+    bool dropFilesOnTheTracks (SampleTab& tab, const juce::StringArray& paths)
+    {
+        const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
+        auto& view = tab.getTracksView();
+        tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (paths));
+        const bool dropped = dropAt (tab, tab.getLocalPoint (&view, view.getLocalBounds().getCentre()), fileDrag);
+        tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+        return dropped;
+    }
 }
 
 // Files dragged from the browser reach the real track display: into the empty area, below the
@@ -595,23 +623,12 @@ TEST_F (SampleTabTest, ADroppedSongAppearsAtOnceWithItsLengthAndItsAudioFollows)
     MediaCache reference;
     const auto decoded = reference.getAudioData (reference.makeExternalRef (song));
 
-    project.mediaCache.setDecodesInBackground (true);
-    auto& tab = build();
-    tab.setVisible (true);
+    auto& tab = buildDecodingInBackground();
     int clipsChanged = 0;
-    struct Counter : ProjectChangeListener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
-        int& count;
-    } counter { clipsChanged };
+    ClipsChangedCounter counter { clipsChanged };
     project.listeners.add (&counter);
 
-    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
-    auto& view = tab.getTracksView();
-    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles ({ song.getFullPathName() }));
-    ASSERT_TRUE (dropAt (tab, tab.getLocalPoint (&view, view.getLocalBounds().getCentre()), fileDrag));
-    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_TRUE (dropFilesOnTheTracks (tab, { song.getFullPathName() }));
 
     // The clip is there before any decoder has reported back, at its full length.
     ASSERT_EQ (project.tracks.getNumTracks(), 1);
@@ -643,6 +660,7 @@ TEST_F (SampleTabTest, ADroppedSongAppearsAtOnceWithItsLengthAndItsAudioFollows)
     ASSERT_TRUE (project.undoHistory.undo());
     EXPECT_EQ (project.tracks.getNumTracks(), 0);
 }
+
 // Every decode that came back used to tell the project on its own, and each notice walked all the
 // clips on every listener: a drop of thousands of short files kept the window busy for minutes.
 TEST_F (SampleTabTest, ADropOfThousandsOfFilesIsToldOfItsDecodesOncePerBatch)
@@ -656,24 +674,12 @@ TEST_F (SampleTabTest, ADropOfThousandsOfFilesIsToldOfItsDecodesOncePerBatch)
         return paths;
     };
 
-    project.mediaCache.setDecodesInBackground (true);
-    auto& tab = build();
-    tab.setVisible (true);
+    auto& tab = buildDecodingInBackground();
     int clipsChanged = 0;
-    struct Counter : ProjectChangeListener
-    {
-        explicit Counter (int& n) : count (n) {}
-        void projectChanged (int kind) override { count += kind == toInt (ProjectChangeKind::clipsChanged) ? 1 : 0; }
-        int& count;
-    } counter { clipsChanged };
+    ClipsChangedCounter counter { clipsChanged };
     project.listeners.add (&counter);
 
-    const juce::var fileDrag ("SOUNDCLIP_FILE_DRAG");
-    auto& view = tab.getTracksView();
-    const auto below = tab.getLocalPoint (&view, view.getLocalBounds().getCentre());
-    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (writeFiles ("many")));
-    ASSERT_TRUE (dropAt (tab, below, fileDrag));
-    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_TRUE (dropFilesOnTheTracks (tab, writeFiles ("many")));
     ASSERT_EQ (project.tracks.getNumTracks(), 1);
     ASSERT_EQ ((int) project.tracks.getTrack (0)->clips.size(), numFiles);
     EXPECT_TRUE (project.mediaCache.isLoading());
@@ -707,9 +713,7 @@ TEST_F (SampleTabTest, ADropOfThousandsOfFilesIsToldOfItsDecodesOncePerBatch)
     ASSERT_TRUE (project.undoHistory.undo());
     ASSERT_EQ (project.tracks.getNumTracks(), 0);
     clipsChanged = 0;
-    tab.getDragPayload().setClips (SampleFileBrowserTab::makeDraggedFiles (writeFiles ("more")));
-    ASSERT_TRUE (dropAt (tab, below, fileDrag));
-    tab.dragOperationEnded ({ fileDrag, nullptr, {} });
+    ASSERT_TRUE (dropFilesOnTheTracks (tab, writeFiles ("more")));
     ASSERT_EQ ((int) project.tracks.getTrack (0)->clips.size(), numFiles);
     ASSERT_TRUE (pumpUntil ([&] { return ! project.mediaCache.isLoading(); }, 60000));
     const auto told = clipsChanged;
