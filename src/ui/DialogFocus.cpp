@@ -49,9 +49,10 @@ void KeyboardFocusReturn::restore() const
 
 namespace
 {
-    // Lives for a moment after the grab. The window may take the focus back more than once
-    // meanwhile (a desktop sends it again as the menu's window goes): each time it hands it to
-    // the view it had before, the focus goes back to the component.
+    // Lives while the component is shown, up to a few seconds after the grab. The window may take
+    // the focus back more than once meanwhile (a desktop sends it again as the menu's window
+    // goes): each time it hands it to the view it had before, the focus goes back to the
+    // component.
     class FocusKeeper final : private juce::FocusChangeListener,
                               private juce::Timer
     {
@@ -59,7 +60,7 @@ namespace
         explicit FocusKeeper (juce::Component& c) : kept (&c)
         {
             juce::Desktop::getInstance().addFocusChangeListener (this);
-            startTimer (1000);
+            startTimer (10000);
         }
 
         ~FocusKeeper() override { juce::Desktop::getInstance().removeFocusChangeListener (this); }
@@ -69,18 +70,18 @@ namespace
         {
             auto* c = kept.getComponent();
 
-            if (c == nullptr)
+            // A field closed meanwhile (Escape, Return, a click elsewhere) is no longer shown.
+            if (c == nullptr || ! c->isShowing())
             {
                 delete this;
                 return;
             }
 
             // Only the window's own return to its earlier view: a click elsewhere focuses what
-            // was clicked, and a field closed meanwhile (Escape, Return) is no longer showing.
+            // was clicked.
             auto* peer = c->getPeer();
 
-            if (focused != nullptr && focused != c && c->isShowing() && peer != nullptr
-                && focused == peer->getLastFocusedSubcomponent())
+            if (focused != nullptr && focused != c && peer != nullptr && focused == peer->getLastFocusedSubcomponent())
                 c->grabKeyboardFocus();
         }
 

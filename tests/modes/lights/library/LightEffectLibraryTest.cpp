@@ -515,12 +515,16 @@ TEST_F (LightEffectLibraryTest, ANameBoxOpenedFromTheMenuTakesTheKeys)
 
     ASSERT_TRUE (test::pumpUntil ([&] { return test::findOnDesktop<juce::CallOutBox>() == nullptr && content.getRenamingEffect() == effect; }, 3000));
     windowPeer->handleFocusGain();
-    test::pumpMessages (20);
-    ASSERT_TRUE (content.getRenameEditor().hasKeyboardFocus (false));
+
+    // The server's own focus events may come on top of these: the box ends up with the focus.
+    auto& nameBox = content.getRenameEditor();
+    ASSERT_TRUE (test::pumpUntil ([&] { return nameBox.hasKeyboardFocus (false); }, 3000));
+    test::pumpMessages (100);
+    ASSERT_TRUE (nameBox.hasKeyboardFocus (false));
 
     for (auto c : juce::String ("Sparkle"))
         windowPeer->handleKeyPress (juce::KeyPress (0, {}, c));
-    EXPECT_EQ (content.getRenameEditor().getText(), "Sparkle");
+    EXPECT_EQ (nameBox.getText(), "Sparkle");
     windowPeer->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
     test::pumpMessages (50);
 
