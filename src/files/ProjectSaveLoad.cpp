@@ -157,7 +157,7 @@ std::vector<PlacedAudio> placeAsTheyAre (const std::vector<MediaRef>& media)
 }
 
 // The audio ranges a container's current text gives, by audio id: the ranges its audio has.
-using EmbeddedRanges = std::map<juce::String, std::vector<std::pair<juce::int64, juce::int64>>>;
+using EmbeddedRanges = std::map<juce::Uuid, std::vector<std::pair<juce::int64, juce::int64>>>;
 
 EmbeddedRanges readEmbeddedRanges (const juce::File& container)
 {
@@ -166,8 +166,8 @@ EmbeddedRanges readEmbeddedRanges (const juce::File& container)
 
     for (const auto& node : pool)
         if (node.hasType (ModelIds::SoundClip))
-            ranges[juce::Uuid (node[ModelIds::audioId].toString()).toDashedString()].push_back ({ (juce::int64) node[ModelIds::audioOffset],
-                                                                    (juce::int64) node[ModelIds::audioLength] });
+            ranges[juce::Uuid (node[ModelIds::audioId].toString())].push_back ({ (juce::int64) node[ModelIds::audioOffset],
+                                                                 (juce::int64) node[ModelIds::audioLength] });
 
     return ranges;
 }
@@ -190,7 +190,7 @@ bool embeddedBytesAtHand (const MediaRef& ref, std::map<juce::String, EmbeddedRa
     if (found == rangesOfContainer.end())
         found = rangesOfContainer.emplace (ref.containerPath, readEmbeddedRanges (ref.getContainerFile())).first;
 
-    const auto ranges = found->second.find (ref.id.toDashedString());
+    const auto ranges = found->second.find (ref.id);
     const std::pair<juce::int64, juce::int64> range { ref.offset, ref.length };
 
     return ranges != found->second.end()

@@ -28,10 +28,10 @@ private:
     juce::Component::SafePointer<juce::Component> focused, window;
 };
 
-/** Gives the component the keyboard focus, and gives it again when its window takes the focus
-    back within the next moment. Right after a menu or another window closes, its window gets the
-    focus later and hands it to the view that had it before: a field opened by a menu's action
-    would lose it at once, and the keys would go to that view. */
+/** Gives the component the keyboard focus, and gives it again whenever its window, taking the
+    focus back, hands it to the view that had it before, while the component is shown (up to ten
+    seconds). Right after a menu or another window closes, its window gets the focus later: a field
+    opened by a menu's action would lose it at once, and the keys would go to that view. */
 void grabKeyboardFocusToStay (juce::Component& component);
 
 /** The window a dialog belongs to: the active one, else the front one shown; null for none. */
