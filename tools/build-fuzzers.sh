@@ -9,6 +9,7 @@
 #        build-fuzz/containertree_fuzz -max_len=1048576 tests/fuzz-corpus/containertree
 #        build-fuzz/audio_fuzz -max_len=65536 tests/fuzz-corpus/audio
 #        build-fuzz/settings_fuzz -max_len=65536 tests/fuzz-corpus/settings
+#        build-fuzz/midi_fuzz -max_len=4096 tests/fuzz-corpus/midi
 # tools/run-fuzzers.sh runs every target for a while, as CI does.
 set -euo pipefail
 
@@ -27,4 +28,4 @@ command -v ccache > /dev/null && launcher="-DCMAKE_C_COMPILER_LAUNCHER=ccache -D
 cmake -S "$root/tests/fuzz" -B "$build" -G Ninja \
     -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DCMAKE_C_COMPILER=clang-14 -DCMAKE_CXX_COMPILER=clang++-14 $launcher
-ninja -C "$build" -j"${CORVANE_JOBS:-4}" container_fuzz lighteffect_fuzz project_fuzz containertree_fuzz audio_fuzz settings_fuzz
+ninja -C "$build" -j"${CORVANE_JOBS:-4}" container_fuzz lighteffect_fuzz project_fuzz containertree_fuzz audio_fuzz settings_fuzz midi_fuzz

@@ -24,6 +24,7 @@ declare -A corpus=(
     [containertree_fuzz]=containertree
     [audio_fuzz]=audio
     [settings_fuzz]=settings
+    [midi_fuzz]=midi
 )
 
 pids=()
