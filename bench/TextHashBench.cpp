@@ -36,12 +36,31 @@ namespace
             benchmark::DoNotOptimize (hash (0x436f7276616e6521ULL, text.data(), text.size()));
 
         state.SetBytesProcessed ((int64_t) (state.iterations() * text.size()));
-        state.counters["wideSteps"] = textHash::takesWideSteps() ? 1 : 0;
+        // 0: byte by byte; 1: 256-bit steps; 2: 512-bit steps.
+        state.counters["way"] = textHash::numWays() - 1;
     }
 
     void textHash_longText (benchmark::State& state) { hashLongText<textHash::hashBytes> (state); }
     void textHash_reference_oneByOne (benchmark::State& state) { hashLongText<textHash::hashBytesOneByOne> (state); }
+
+    // The 256-bit steps, as a processor without the 512-bit units takes them.
+    void textHash_256BitSteps (benchmark::State& state)
+    {
+        const int way = 1;
+        if (way >= textHash::numWays())
+        {
+            state.SkipWithError ("this processor does not have that way");
+            return;
+        }
+
+        const auto& text = longText();
+        for (auto _ : state)
+            benchmark::DoNotOptimize (textHash::hashBytesTheWay (way, 0x436f7276616e6521ULL, text.data(), text.size()));
+
+        state.SetBytesProcessed ((int64_t) (state.iterations() * text.size()));
+    }
 }
 
 BENCHMARK (textHash_longText)->Unit (benchmark::kMillisecond);
 BENCHMARK (textHash_reference_oneByOne)->Unit (benchmark::kMillisecond);
+BENCHMARK (textHash_256BitSteps)->Unit (benchmark::kMillisecond);

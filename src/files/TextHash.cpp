@@ -291,16 +291,238 @@ namespace
         return h;
     }
 
-    const bool wideSteps = processorHasWideSteps();
+    // The same on processors with AVX2 only: a plane is two 256-bit registers (byte 64j + i in
+    // bit i of lane j, lanes 0-3 in the first), bytes go to planes by their sign bits, and the
+    // low bytes come back from planes one 32-byte group at a time.
+    #define CORVANE_AVX2 __attribute__ ((target ("avx2")))
+    #define CORVANE_AVX2_INLINE CORVANE_AVX2 __attribute__ ((always_inline)) inline
+
+    struct Plane2
+    {
+        __m256i r[2];
+    };
+
+    // Lane j takes lane j - 1; lane 0 takes lane 3 of `before`.
+    CORVANE_AVX2_INLINE __m256i laneUp2 (__m256i v, __m256i before)
+    {
+        return _mm256_blend_epi32 (_mm256_permute4x64_epi64 (v, 0x90), _mm256_permute4x64_epi64 (before, 0xff), 0x03);
+    }
+
+    // All ones when the register's last bit is set.
+    CORVANE_AVX2_INLINE __m256i lastBit2 (__m256i v)
+    {
+        return _mm256_cmpgt_epi64 (_mm256_setzero_si256(), _mm256_permute4x64_epi64 (v, 0xff));
+    }
+
+    CORVANE_AVX2_INLINE Plane2 xor2 (const Plane2& a, const Plane2& b)
+    {
+        return { { _mm256_xor_si256 (a.r[0], b.r[0]), _mm256_xor_si256 (a.r[1], b.r[1]) } };
+    }
+
+    CORVANE_AVX2_INLINE Plane2 and2 (const Plane2& a, const Plane2& b)
+    {
+        return { { _mm256_and_si256 (a.r[0], b.r[0]), _mm256_and_si256 (a.r[1], b.r[1]) } };
+    }
+
+    CORVANE_AVX2_INLINE Plane2 sum3x2 (const Plane2& a, const Plane2& b, const Plane2& c) { return xor2 (xor2 (a, b), c); }
+
+    CORVANE_AVX2_INLINE Plane2 carry3x2 (const Plane2& a, const Plane2& b, const Plane2& c)
+    {
+        Plane2 out;
+        for (int i = 0; i < 2; ++i)
+            out.r[i] = _mm256_or_si256 (_mm256_and_si256 (a.r[i], b.r[i]), _mm256_and_si256 (c.r[i], _mm256_or_si256 (a.r[i], b.r[i])));
+        return out;
+    }
+
+    // Each byte's bit XOR all the bits before it in the block, XOR `carry` (all ones or zeros).
+    CORVANE_AVX2_INLINE Plane2 prefixXor2 (Plane2 v, __m256i carry)
+    {
+        const auto zero = _mm256_setzero_si256();
+        __m256i upTo[2];
+
+        for (int i = 0; i < 2; ++i)
+        {
+            auto x = v.r[i];
+            for (int shift = 1; shift < 64; shift *= 2)
+                x = _mm256_xor_si256 (x, _mm256_slli_epi64 (x, shift));
+
+            // Across lanes: each lane flips when the lanes below it hold an odd number of ones.
+            const auto odd = _mm256_cmpgt_epi64 (zero, x);
+            auto up = _mm256_xor_si256 (odd, laneUp2 (odd, zero));
+            up = _mm256_xor_si256 (up, _mm256_blend_epi32 (_mm256_permute4x64_epi64 (up, 0x40), zero, 0x0f));
+            upTo[i] = up;
+            v.r[i] = _mm256_xor_si256 (x, _mm256_xor_si256 (up, odd));
+        }
+
+        const auto second = _mm256_xor_si256 (carry, _mm256_permute4x64_epi64 (upTo[0], 0xff));
+        return { { _mm256_xor_si256 (v.r[0], carry), _mm256_xor_si256 (v.r[1], second) } };
+    }
+
+    // One plane of the low bytes before each byte, given t (see hashBlocks); returns that plane
+    // of x = low before ^ byte.
+    CORVANE_AVX2_INLINE Plane2 lowPlane2 (const Plane2& byte, __m256i& carry, Plane2& before, const Plane2& t)
+    {
+        const auto low = prefixXor2 (xor2 (byte, t), carry);
+
+        for (int i = 0; i < 2; ++i)
+            before.r[i] = _mm256_or_si256 (_mm256_slli_epi64 (low.r[i], 1),
+                                           _mm256_srli_epi64 (laneUp2 (low.r[i], i == 0 ? carry : low.r[0]), 63));
+
+        carry = lastBit2 (low.r[1]);
+        return xor2 (before, byte);
+    }
+
+    CORVANE_AVX2 juce::uint64 hashBlocksAvx2 (juce::uint64 h, const unsigned char* data, size_t blocks) noexcept
+    {
+        static const BlockPowers powers;
+        constexpr int groups = blockBytes / 32;
+
+        __m256i carry[8];
+        for (int k = 0; k < 8; ++k)
+            carry[k] = _mm256_set1_epi64x (-(long long) ((h >> k) & 1));
+
+        // Byte i of a 32-bit piece of a plane to bytes 8i..8i+7, and the bit each of them takes.
+        const auto spread = _mm256_setr_epi8 (0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1,
+                                              2, 2, 2, 2, 2, 2, 2, 2, 3, 3, 3, 3, 3, 3, 3, 3);
+        const auto bits = _mm256_set1_epi64x ((long long) 0x8040201008040201ULL);
+        const auto zero = _mm256_setzero_si256();
+
+        for (; blocks > 0; --blocks, data += blockBytes)
+        {
+            // Bytes to planes: bit k of 32 bytes is the sign bit once they are shifted up by 7 - k.
+            alignas (32) juce::uint32 pieces[8][groups];
+
+            for (int g = 0; g < groups; ++g)
+            {
+                auto v = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (data + 32 * g));
+                for (int k = 7; k >= 0; --k)
+                {
+                    pieces[k][g] = (juce::uint32) _mm256_movemask_epi8 (v);
+                    v = _mm256_add_epi8 (v, v);
+                }
+            }
+
+            Plane2 b[8];
+            for (int k = 0; k < 8; ++k)
+                for (int i = 0; i < 2; ++i)
+                    b[k].r[i] = _mm256_load_si256 (reinterpret_cast<const __m256i*> (pieces[k] + 8 * i));
+
+            // The low bytes before each byte, plane by plane, as hashBlocks works them out. The
+            // steps are written out again: code built for other vector units cannot be inlined
+            // into either function.
+            Plane2 before[8];
+            const Plane2 none { { zero, zero } };
+
+            const auto x0 = lowPlane2 (b[0], carry[0], before[0], none);
+            const auto x1 = lowPlane2 (b[1], carry[1], before[1], x0);
+            const auto c1 = and2 (x1, x0);
+
+            const auto t2 = xor2 (x1, c1);
+            const auto c2a = and2 (x1, c1);
+            const auto x2 = lowPlane2 (b[2], carry[2], before[2], t2);
+            const auto c2b = and2 (x2, t2);
+
+            const auto t3 = sum3x2 (x2, c2b, c2a);
+            const auto c3a = carry3x2 (x2, c2b, c2a);
+            const auto x3 = lowPlane2 (b[3], carry[3], before[3], t3);
+            const auto c3b = and2 (x3, t3);
+
+            const auto s4 = sum3x2 (x0, x3, c3b);
+            const auto c4a = carry3x2 (x0, x3, c3b);
+            const auto t4 = xor2 (s4, c3a);
+            const auto c4b = and2 (s4, c3a);
+            const auto x4 = lowPlane2 (b[4], carry[4], before[4], t4);
+            const auto c4c = and2 (x4, t4);
+
+            const auto s5 = sum3x2 (x0, x1, x4);
+            const auto c5a = carry3x2 (x0, x1, x4);
+            const auto r5 = sum3x2 (s5, c4c, c4b);
+            const auto c5b = carry3x2 (s5, c4c, c4b);
+            const auto t5 = xor2 (r5, c4a);
+            const auto c5c = and2 (r5, c4a);
+            const auto x5 = lowPlane2 (b[5], carry[5], before[5], t5);
+            const auto c5d = and2 (x5, t5);
+
+            const auto s6 = sum3x2 (x1, x2, x5);
+            const auto c6a = carry3x2 (x1, x2, x5);
+            const auto r6 = sum3x2 (s6, c5d, c5c);
+            const auto c6b = carry3x2 (s6, c5d, c5c);
+            const auto t6 = sum3x2 (r6, c5b, c5a);
+            const auto c6c = carry3x2 (r6, c5b, c5a);
+            const auto x6 = lowPlane2 (b[6], carry[6], before[6], t6);
+            const auto c6d = and2 (x6, t6);
+
+            lowPlane2 (b[7], carry[7], before[7], sum3x2 (sum3x2 (x0, x2, x3), sum3x2 (x6, c6d, c6c), xor2 (c6b, c6a)));
+
+            // d = x - low before = byte - 2 (low before & byte). The planes of (low before & byte)
+            // go back to bytes through memory: a 32-bit piece is broadcast as it is loaded.
+            alignas (32) juce::uint32 both[8][groups];
+            for (int k = 0; k < 8; ++k)
+                for (int i = 0; i < 2; ++i)
+                    _mm256_store_si256 (reinterpret_cast<__m256i*> (both[k] + 8 * i), _mm256_and_si256 (before[k].r[i], b[k].r[i]));
+
+            __m256i sums[4] = { zero, zero, zero, zero };
+
+            for (int g = 0; g < groups; ++g)
+            {
+                auto shared = zero;
+                for (int k = 7; k >= 0; --k)
+                {
+                    const auto v = _mm256_shuffle_epi8 (_mm256_set1_epi32 ((int) both[k][g]), spread);
+                    shared = _mm256_add_epi8 (shared, shared);
+                    shared = _mm256_sub_epi8 (shared, _mm256_cmpeq_epi8 (_mm256_and_si256 (v, bits), bits));
+                }
+
+                const auto bytes = _mm256_loadu_si256 (reinterpret_cast<const __m256i*> (data + 32 * g));
+
+                for (int half = 0; half < 2; ++half)
+                {
+                    const auto b16 = _mm256_cvtepu8_epi16 (half == 0 ? _mm256_castsi256_si128 (bytes) : _mm256_extracti128_si256 (bytes, 1));
+                    const auto m16 = _mm256_cvtepu8_epi16 (half == 0 ? _mm256_castsi256_si128 (shared) : _mm256_extracti128_si256 (shared, 1));
+                    const auto d = _mm256_sub_epi16 (b16, _mm256_add_epi16 (m16, m16));
+                    const int at = 32 * g + 16 * half;
+
+                    for (int m = 0; m < 4; ++m)
+                        sums[m] = _mm256_add_epi32 (sums[m], _mm256_madd_epi16 (d, _mm256_load_si256 (reinterpret_cast<const __m256i*> (powers.limbs[m] + at))));
+                }
+            }
+
+            // Each lane's sum stays within 2^29; the whole block's may not fit 32 bits.
+            juce::uint64 total = 0;
+
+            for (int m = 0; m < 4; ++m)
+            {
+                const auto wide = _mm256_add_epi64 (_mm256_cvtepi32_epi64 (_mm256_castsi256_si128 (sums[m])),
+                                                    _mm256_cvtepi32_epi64 (_mm256_extracti128_si256 (sums[m], 1)));
+                const auto pair = _mm_add_epi64 (_mm256_castsi256_si128 (wide), _mm256_extracti128_si256 (wide, 1));
+                total += (juce::uint64) (_mm_cvtsi128_si64 (pair) + _mm_extract_epi64 (pair, 1)) << (16 * m);
+            }
+
+            h = h * powers.wholeBlock + total;
+        }
+
+        return h;
+    }
+
+    int widestWay() noexcept
+    {
+        __builtin_cpu_init();
+        if (processorHasWideSteps())
+            return 2;
+        return __builtin_cpu_supports ("avx2") ? 1 : 0;
+    }
+
+    const int fastestWay = widestWay();
 }
 
-juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexcept
+juce::uint64 hashBytesTheWay (int way, juce::uint64 h, const char* bytes, size_t length) noexcept
 {
     // Short runs are not worth the setting up.
-    if (wideSteps && length >= 2 * blockBytes)
+    if (way > 0 && way <= fastestWay && length >= 2 * blockBytes)
     {
         const auto blocks = length / blockBytes;
-        h = hashBlocks (h, reinterpret_cast<const unsigned char*> (bytes), blocks);
+        const auto* data = reinterpret_cast<const unsigned char*> (bytes);
+        h = way == 2 ? hashBlocks (h, data, blocks) : hashBlocksAvx2 (h, data, blocks);
         bytes += blocks * blockBytes;
         length -= blocks * blockBytes;
     }
@@ -308,23 +530,38 @@ juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexce
     return hashBytesOneByOne (h, bytes, length);
 }
 
-bool takesWideSteps() noexcept
+juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexcept
 {
-    return wideSteps;
+    return hashBytesTheWay (fastestWay, h, bytes, length);
+}
+
+int numWays() noexcept
+{
+    return fastestWay + 1;
 }
 
 #else
+
+juce::uint64 hashBytesTheWay (int, juce::uint64 h, const char* bytes, size_t length) noexcept
+{
+    return hashBytesOneByOne (h, bytes, length);
+}
 
 juce::uint64 hashBytes (juce::uint64 h, const char* bytes, size_t length) noexcept
 {
     return hashBytesOneByOne (h, bytes, length);
 }
 
-bool takesWideSteps() noexcept
+int numWays() noexcept
 {
-    return false;
+    return 1;
 }
 
 #endif
+
+bool takesWideSteps() noexcept
+{
+    return numWays() > 1;
+}
 
 } // namespace corvane::textHash

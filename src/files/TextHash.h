@@ -20,4 +20,10 @@ juce::uint64 hashBytesOneByOne (juce::uint64 h, const char* bytes, size_t length
 /** True when hashBytes takes the wide steps on this processor. */
 bool takesWideSteps() noexcept;
 
+/** How many ways of taking long runs this processor has, byte by byte (way 0) included. */
+int numWays() noexcept;
+
+/** hashBytes taken the given way (0 to numWays() - 1): each must give what the others give. */
+juce::uint64 hashBytesTheWay (int way, juce::uint64 h, const char* bytes, size_t length) noexcept;
+
 } // namespace corvane::textHash

@@ -53,17 +53,25 @@ TEST (TextHash, takesAnyBytesAsTheByteByByteDefinitionDoes)
     if (! textHash::takesWideSteps())
         std::cout << "This processor takes the byte by byte path only.\n";
 
-    for (const auto* kind : { "random", "text", "ones", "zeros", "sparse" })
-        for (auto length : lengths)
-        {
-            const auto bytes = makeBytes (kind, length + 64, random);
+    // Every way this processor has, the narrower ones too: a processor elsewhere may take them.
+    for (int way = 0; way < textHash::numWays(); ++way)
+        for (const auto* kind : { "random", "text", "ones", "zeros", "sparse" })
+            for (auto length : lengths)
+            {
+                const auto bytes = makeBytes (kind, length + 64, random);
 
-            for (auto start : starts)
-                for (size_t offset : { (size_t) 0, (size_t) 1, (size_t) 63, (size_t) (random() % 64) })
-                    ASSERT_EQ (textHash::hashBytes (start, bytes.data() + offset, length),
-                               byDefinition (start, bytes.data() + offset, length))
-                        << kind << ", " << length << " bytes from " << offset << ", start " << start;
-        }
+                for (auto start : starts)
+                    for (size_t offset : { (size_t) 0, (size_t) 1, (size_t) 63, (size_t) (random() % 64) })
+                        ASSERT_EQ (textHash::hashBytesTheWay (way, start, bytes.data() + offset, length),
+                                   byDefinition (start, bytes.data() + offset, length))
+                            << "way " << way << ", " << kind << ", " << length << " bytes from " << offset << ", start " << start;
+            }
+
+    for (auto length : lengths)
+    {
+        const auto bytes = makeBytes ("text", length, random);
+        ASSERT_EQ (textHash::hashBytes (7, bytes.data(), length), byDefinition (7, bytes.data(), length)) << length;
+    }
 }
 
 TEST (TextHash, goesOnFromWhereAnyPieceEnded)
@@ -76,14 +84,16 @@ TEST (TextHash, goesOnFromWhereAnyPieceEnded)
         const auto bytes = makeBytes (round % 2 == 0 ? "text" : "random", 20000 + random() % 20000, random);
         auto h = (juce::uint64) 0x436f7276616e6521ULL;
 
+        const int way = round % textHash::numWays();
+
         for (size_t done = 0; done < bytes.size();)
         {
             const auto piece = std::min (bytes.size() - done, (size_t) (random() % 3000));
-            h = textHash::hashBytes (h, bytes.data() + done, piece);
+            h = textHash::hashBytesTheWay (way, h, bytes.data() + done, piece);
             done += piece;
         }
 
-        ASSERT_EQ (h, byDefinition (0x436f7276616e6521ULL, bytes.data(), bytes.size())) << "round " << round;
+        ASSERT_EQ (h, byDefinition (0x436f7276616e6521ULL, bytes.data(), bytes.size())) << "round " << round << ", way " << way;
     }
 }
 
