@@ -7,6 +7,7 @@
 #include "platform/SafeXml.h"
 
 #include <cmath>
+#include <utility>
 
 namespace corvane
 {
@@ -264,6 +265,37 @@ bool AudioServices::followDefaultOutput()
     return false;
 }
 
+bool AudioServices::deviceStoppedItself()
+{
+    // The manager itself only stops a device to close it or to start it again at once; a JACK
+    // client is still marked open when its stop is heard.
+    auto* device = deviceManager.getCurrentAudioDevice();
+    return device != nullptr && ! (device->isOpen() && device->isPlaying());
+}
+
+void AudioServices::reopenIfTheDeviceStoppedItself()
+{
+    // A device can stop itself, as a JACK client does when its server shuts down, without any
+    // change of the device list. The transport would stand still on it: it is reopened as the
+    // manager reopens an unplugged device, and what cannot be opened plays silently, as when no
+    // device could be opened at the start.
+    if (! deviceStoppedItself())
+        return;
+
+    // One that stops again right after it was reopened is not tried over and over.
+    const auto now = juce::Time::getMillisecondCounterHiRes();
+    const bool stoppedJustNow = now - lastReopenMs < 2000.0;
+    lastReopenMs = now;
+
+    deviceListChangePending = true; // not the user's choice
+    deviceManager.closeAudioDevice();
+
+    if (! stoppedJustNow)
+        deviceManager.restartLastAudioDevice();
+
+    openSilentOutputIfNone();
+}
+
 void AudioServices::audioDeviceListChanged()
 {
     deviceListChangePending = true;
@@ -277,6 +309,9 @@ void AudioServices::audioDeviceListChanged()
 
 void AudioServices::timerCallback()
 {
+    if (std::exchange (stoppedDevicePending, false))
+        reopenIfTheDeviceStoppedItself();
+
     if (followSystemAudioDevice && ! followDefaultOutput())
     {
         if (++followAttempts < maxFollowAttempts)
@@ -288,6 +323,14 @@ void AudioServices::timerCallback()
 
 void AudioServices::changeListenerCallback (juce::ChangeBroadcaster*)
 {
+    // The thread that stopped the device may still be inside it: it is let go before the device.
+    if (deviceStoppedItself() && ! stoppedDevicePending)
+    {
+        stoppedDevicePending = true;
+        followAttempts = 0;
+        startTimer (followRetryMs);
+    }
+
     // Only a change of the explicitly chosen setup is the user's choice; the manager's own
     // reopening after a device list change, and our switches, leave that setup alone.
     const auto chosen = chosenStateText();

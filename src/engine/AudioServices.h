@@ -69,6 +69,8 @@ private:
     bool followDefaultOutput();
     /** Opens the silent output when no device is open and the device types offer it. */
     bool openSilentOutputIfNone();
+    bool deviceStoppedItself();
+    void reopenIfTheDeviceStoppedItself();
     void listenToDeviceTypes();
     juce::String currentOutputName() const;
     juce::String chosenStateText() const;
@@ -88,6 +90,8 @@ private:
     // change is pending: the manager reopens devices by itself then, which is no choice of the user.
     juce::String lastChosenState;
     bool deviceListChangePending = false;
+    bool stoppedDevicePending = false; // a device stopped itself: reopened at the next tick
+    double lastReopenMs = -1.0e9;      // when a device that stopped itself was last reopened
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (AudioServices)
 };

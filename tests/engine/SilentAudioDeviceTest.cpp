@@ -329,6 +329,54 @@ TEST_F (SilentOutputFallback, ARealOutputIsUsedAgainOnceItOpensAndTheUsersOwnCho
     ASSERT_NE (silentDevice(), nullptr);
 }
 
+TEST_F (SilentOutputFallback, AnOutputThatClosesItselfIsOpenedAgainOrLeftForTheSilentOne)
+{
+    // As a JACK client closes itself when its server shuts down: the device list stays the same.
+    for (const bool serverBack : { true, false })
+    {
+        SCOPED_TRACE (serverBack ? "it opens again" : "it does not open again");
+        AudioServices::deleteInstance();
+        useFakeDevices ("JACK");
+        ASSERT_NE (currentDevice(), nullptr);
+        deliverChanges();
+
+        if (! serverBack)
+            fakeType->broken = { "A", "B" };
+
+        // A JACK client is stopped first and only then marked closed, on the server's thread.
+        if (serverBack)
+            currentDevice()->stop();
+        else
+            currentDevice()->close();
+        deliverChanges();
+
+        // That thread is let go first: the device is reopened at the next tick.
+        ASSERT_TRUE (services().isTimerRunning());
+        services().timerCallback();
+
+        auto* device = services().getDeviceManager().getCurrentAudioDevice();
+        ASSERT_NE (device, nullptr);
+        EXPECT_TRUE (device->isOpen());
+        EXPECT_TRUE (device->isPlaying());
+        EXPECT_EQ (device->getName(), serverBack ? "A" : "No output (silent)");
+
+        // No choice of the user's: following stays on and the preferences never name the fallback.
+        deliverChanges();
+        EXPECT_TRUE (services().getFollowSystemAudioDevice());
+        EXPECT_NE (savedDeviceType(), SilentAudioDeviceType::name);
+
+        // One that stops again at once is not reopened over and over.
+        if (serverBack)
+        {
+            currentDevice()->stop();
+            deliverChanges();
+            services().timerCallback();
+            ASSERT_NE (silentDevice(), nullptr);
+            EXPECT_TRUE (silentDevice()->isPlaying());
+        }
+    }
+}
+
 TEST_F (SilentOutputFallback, PlaybackRunsOnTheSilentOutput)
 {
     useFakeDevices ("Fake", false);
