@@ -506,8 +506,7 @@ namespace
 
     int widestWay() noexcept
     {
-        __builtin_cpu_init();
-        if (processorHasWideSteps())
+        if (processorHasWideSteps()) // which reads the processor's features first
             return 2;
         return __builtin_cpu_supports ("avx2") ? 1 : 0;
     }

@@ -1,4 +1,5 @@
 // Feeds arbitrary bytes to the project file readers as a file on disk, and as XML text.
+#include "FuzzScratch.h"
 #include "files/ProjectContainer.h"
 #include "files/ProjectXml.h"
 #include "model/media/ContainerLayout.h"
@@ -10,9 +11,7 @@ namespace
 {
     juce::File scratchFile()
     {
-        const juce::File shm ("/dev/shm");
-        const auto folder = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        return folder.getChildFile ("corvane-container-fuzz-" + juce::String ((int) getpid()) + ".corvproj");
+        return fuzzScratchPlace ("corvane-container-fuzz-" + juce::String ((int) getpid()) + ".corvproj");
     }
 
     void exerciseFile (const juce::File& file)

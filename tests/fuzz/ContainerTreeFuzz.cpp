@@ -2,6 +2,7 @@
 // hash are right (see ContainerTreeInput.h): loaded as it is, loaded and saved again, and the
 // saved file loaded once more.
 #include "ContainerTreeInput.h"
+#include "FuzzScratch.h"
 #include "files/ProjectSaveLoad.h"
 #include "model/ProjectContext.h"
 
@@ -13,9 +14,7 @@ namespace
 {
     juce::File scratchFolder()
     {
-        const juce::File shm ("/dev/shm");
-        const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        return base.getChildFile ("corvane-containertree-fuzz-" + juce::String ((int) getpid()));
+        return fuzzScratchPlace ("corvane-containertree-fuzz-" + juce::String ((int) getpid()));
     }
 }
 

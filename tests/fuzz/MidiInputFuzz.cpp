@@ -21,6 +21,7 @@
 //           b9: the project lights every pad
 //           ba-ff: that byte alone as a message (real-time bytes and stray status bytes)
 
+#include "FuzzScratch.h"
 #include "engine/PadPressResolver.h"
 #include "launchpad/LaunchpadIdentification.h"
 #include "launchpad/LaunchpadSimulator.h"
@@ -34,6 +35,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <unistd.h>
 
 namespace
 {
@@ -42,10 +44,7 @@ using namespace corvane;
 // The manual list lives in the application data folder: one of our own per process.
 struct Folder
 {
-    juce::File folder = juce::File ("/dev/shm").isDirectory()
-                          ? juce::File ("/dev/shm").getChildFile ("corvane-midi-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()))
-                          : juce::File::getSpecialLocation (juce::File::tempDirectory)
-                                .getChildFile ("corvane-midi-fuzz-" + juce::String (juce::Random::getSystemRandom().nextInt64()));
+    juce::File folder = fuzzScratchPlace ("corvane-midi-fuzz-" + juce::String ((int) getpid()));
 
     Folder()
     {

@@ -1,5 +1,6 @@
 // Feeds arbitrary bytes to the project load as a plain-XML project file: read as it is, then
 // upgraded and saved the way "Update and Open" does, then the saved container read back.
+#include "FuzzScratch.h"
 #include "files/ProjectSaveLoad.h"
 #include "model/ProjectContext.h"
 
@@ -11,9 +12,7 @@ namespace
 {
     juce::File scratchFolder()
     {
-        const juce::File shm ("/dev/shm");
-        const auto base = shm.isDirectory() ? shm : juce::File::getSpecialLocation (juce::File::tempDirectory);
-        return base.getChildFile ("corvane-project-fuzz-" + juce::String ((int) getpid()));
+        return fuzzScratchPlace ("corvane-project-fuzz-" + juce::String ((int) getpid()));
     }
 }
 
