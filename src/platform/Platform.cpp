@@ -97,6 +97,28 @@ namespace
 juce::File getMusicFolder()      { return existingOrHome (juce::File::userMusicDirectory); }
 juce::File getDocumentsFolder()  { return existingOrHome (juce::File::userDocumentsDirectory); }
 
+juce::File getNearestExistingFolder (const juce::String& path)
+{
+    if (juce::File::isAbsolutePath (path))
+    {
+        const juce::File start (path);
+
+        for (auto folder = start;; folder = folder.getParentDirectory())
+        {
+            if (folder.isRoot() && folder != start)
+                break;
+
+            if (folder.isDirectory())
+                return folder;
+
+            if (folder.getParentDirectory() == folder)
+                break;
+        }
+    }
+
+    return getMusicFolder();
+}
+
 FileAttributes getFileAttributes (const juce::File& file)
 {
     FileAttributes a;

@@ -22,6 +22,14 @@ void setAppDataFolderOverride (const juce::File& folder);
 juce::File getMusicFolder();
 juce::File getDocumentsFolder();
 
+/** Where a browser that remembers `path` opens when that folder may have been moved, renamed or
+    removed: the folder itself when it is there, else the nearest folder above it that still is,
+    else the Music folder (or home). The top of the file system counts only as the path itself:
+    every path here lies under it, and a whole tree gone is better met in the Music folder. A path
+    that is not absolute here (one written on another system) is never read against the working
+    folder. */
+juce::File getNearestExistingFolder (const juce::String& path);
+
 struct FileAttributes
 {
     bool exists = false;

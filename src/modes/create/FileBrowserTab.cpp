@@ -1,5 +1,6 @@
 #include "modes/create/FileBrowserTab.h"
 
+#include "platform/Platform.h"
 #include "ui/Icons.h"
 #include "ui/Theme.h"
 #include "ui/Typography.h"
@@ -375,10 +376,23 @@ FileBrowserTab::~FileBrowserTab()
 void FileBrowserTab::openFolder (const juce::File& folderToOpen)
 {
     // A copy: callers may pass one of the entries or crumbs that this rebuilds.
-    const auto folder = folderToOpen;
+    auto folder = folderToOpen;
 
-    if (folder.getFullPathName().isEmpty() || ! folder.isDirectory())
+    if (folder.getFullPathName().isEmpty())
         return;
+
+    // A file is no folder to open. A folder that is gone (moved, renamed, removed while shown)
+    // leads to the nearest one still there, so the browser never stands in no folder at all.
+    if (! folder.isDirectory())
+    {
+        if (folder.exists())
+            return;
+
+        folder = platform::getNearestExistingFolder (folder.getFullPathName());
+
+        if (! folder.isDirectory())
+            return;
+    }
 
     currentFolder = folder;
 

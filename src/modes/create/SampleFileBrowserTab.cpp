@@ -14,12 +14,9 @@ SampleFileBrowserTab::SampleFileBrowserTab (ProjectContext& p, DragPayload& drag
 {
     formats = &AudioServices::getInstance()->getFormatManager();
 
-    if (project.sampleTabDirectory.isNotEmpty())
-        openFolder (juce::File (project.sampleTabDirectory));
-    else
-        openFolder (platform::getMusicFolder());
-
-    // A remembered folder that is gone is forgotten, so the next start is in the Music folder.
+    // A remembered folder that was moved or renamed since leads to the nearest one above it that
+    // is still there, and the project remembers where the browser stands now.
+    openFolder (platform::getNearestExistingFolder (project.sampleTabDirectory));
     project.sampleTabDirectory = getCurrentFolder().getFullPathName();
 }
 

@@ -107,24 +107,49 @@ TEST_F (FileBrowserTabTest, LinksThatLeadBackUpAreNeverFolders)
     EXPECT_EQ (tab.getCurrentFolder(), band.getChildFile ("away"));
 }
 
-TEST_F (FileBrowserTabTest, MissingAndVanishingFoldersLeaveTheListAsItWas)
+// A folder that is gone (moved, renamed, removed while shown) leads to the nearest folder above
+// it that is still there, by every way the browser moves: never to no folder at all. A file is no
+// folder to open.
+TEST_F (FileBrowserTabTest, MissingAndVanishingFoldersLeadToTheNearestFolderStillThere)
 {
     const auto gone = makeFolder (root, "Gone");
     makeFile (gone, "a.wav");
     auto& tab = make();
 
-    tab.openFolder (tempFolder.getChildFile ("Music"));   // a Music folder that does not exist
-    EXPECT_EQ (tab.getCurrentFolder(), juce::File());
     tab.openFolder (makeFile (root, "file.wav"));
     EXPECT_EQ (tab.getCurrentFolder(), juce::File());
-
-    tab.openFolder (gone);
-    ASSERT_TRUE (gone.deleteRecursively());
-    tab.revealEntry (gone.getChildFile ("a.wav"));
-    EXPECT_EQ (listed(), juce::StringArray ({ "a.wav" })) << "nothing changes until a folder that exists is opened";
-    tab.goUp();
+    tab.openFolder (root.getChildFile ("Moved/Away"));
     EXPECT_EQ (tab.getCurrentFolder(), root);
-    EXPECT_EQ (listed(), juce::StringArray ({ "file.wav" }));
+    EXPECT_EQ (memory, root.getFullPathName());
+    EXPECT_EQ (listed(), juce::StringArray ({ "Gone", "file.wav" }));
+
+    // Each way out starts in a folder of the tree that then goes: "Gone/Inner", or "Gone" itself
+    // for the double-click on the "Inner" still listed in it.
+    struct Case { const char* what; const char* shown; std::function<void()> move; };
+    const Case cases[] = {
+        { "a refresh", "Gone/Inner", [&] { tab.revealEntry ({}); } },
+        { "a reveal of an entry that went with it", "Gone/Inner", [&] { tab.revealEntry (gone.getChildFile ("Inner/b.wav")); } },
+        { "the back button", "Gone/Inner", [&] { tab.goUp(); } },
+        { "its own crumb", "Gone/Inner", [&] { tab.getBreadcrumbBar().onFolderClicked (tab.getBreadcrumbBar().getCrumbs().back().folder); } },
+        { "a double-click on a folder listed before it went", "Gone", [&] { tab.listBoxItemDoubleClicked (0, test::mouseEventAt (tab, {})); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        makeFile (gone, "Inner/b.wav");
+        tab.openFolder (root.getChildFile (c.shown));
+        ASSERT_EQ (tab.getCurrentFolder(), root.getChildFile (c.shown));
+        ASSERT_TRUE (gone.deleteRecursively());
+
+        c.move();
+        EXPECT_EQ (tab.getCurrentFolder(), root);
+        EXPECT_EQ (memory, root.getFullPathName());
+        EXPECT_EQ (listed(), juce::StringArray ({ "file.wav" }));
+        ASSERT_FALSE (tab.getBreadcrumbBar().getCrumbs().empty());
+        EXPECT_EQ (tab.getBreadcrumbBar().getCrumbs().back().folder, root);
+        EXPECT_TRUE (tab.getBackButton().isVisible());
+    }
 
     const auto empty = makeFolder (root, "Empty");
     tab.openFolder (empty);
