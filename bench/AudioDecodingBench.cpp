@@ -1,5 +1,7 @@
 // Decoding outside audio: a hostile FLAC (a header claiming a long stream over garbage) next to
-// an honest one of the same channels, so the time goes with the bytes really used.
+// an honest one of the same channels, so the time goes with the bytes really used. What a header
+// tells is read on the message thread (a drag, a drop): for an honest FLAC it decodes the last
+// frame, for an MP3 without the encoder's count it follows every frame header.
 #include "model/media/AudioDecoding.h"
 #include "platform/FileIo.h"
 #include "support/AudioFixtures.h"
@@ -28,6 +30,16 @@ namespace
             juce::FlacAudioFormat flac;
             const auto honest = test::encodeAudio (flac, test::makeSine (8, 60 * 48000, 48000.0), 48000.0, 16);
             folder.getChildFile ("honest.flac").replaceWithData (honest.getData(), honest.getSize());
+
+            // 24 MB of MP3 frames (ten minutes at 320 kbps), with and without the encoder's count.
+            for (const auto* name : { "sine-44100-stereo", "sine-44100-stereo-untagged" })
+            {
+                juce::MemoryBlock one, many;
+                juce::File (CORVANE_TEST_DATA_DIR).getChildFile ("mp3").getChildFile (juce::String (name) + ".mp3").loadFileAsData (one);
+                while (many.getSize() < (size_t) 24 << 20 && one.getSize() > 0)
+                    many.append (one.getData(), one.getSize());
+                folder.getChildFile (juce::String (name) + "-24MB.mp3").replaceWithData (many.getData(), many.getSize());
+            }
         }
 
         ~Files() { folder.deleteRecursively(); }
@@ -69,9 +81,15 @@ namespace
     void BM_DecodeFlac_HostileClaiming500M (benchmark::State& state) { decodeFile (state, "claims500M.flac"); }
     void BM_DecodeFlac_Honest8Channels60s (benchmark::State& state)  { decodeFile (state, "honest.flac"); }
     void BM_ReadFlacInfo_HostileClaiming100M (benchmark::State& state) { infoOfFile (state, "claims100M.flac"); }
+    void BM_ReadFlacInfo_Honest8Channels60s (benchmark::State& state)  { infoOfFile (state, "honest.flac"); }
+    void BM_ReadMp3Info_Tagged24MB (benchmark::State& state)           { infoOfFile (state, "sine-44100-stereo-24MB.mp3"); }
+    void BM_ReadMp3Info_Untagged24MB (benchmark::State& state)         { infoOfFile (state, "sine-44100-stereo-untagged-24MB.mp3"); }
 }
 
 BENCHMARK (BM_DecodeFlac_HostileClaiming100M)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_DecodeFlac_HostileClaiming500M)->Unit (benchmark::kMillisecond)->Iterations (1);
 BENCHMARK (BM_DecodeFlac_Honest8Channels60s)->Unit (benchmark::kMillisecond)->Iterations (3);
 BENCHMARK (BM_ReadFlacInfo_HostileClaiming100M)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadFlacInfo_Honest8Channels60s)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadMp3Info_Tagged24MB)->Unit (benchmark::kMillisecond);
+BENCHMARK (BM_ReadMp3Info_Untagged24MB)->Unit (benchmark::kMillisecond);

@@ -473,6 +473,19 @@ namespace
                 && info.channels > 0 && info.sample_rate > 0 && info.bits_per_sample >= 4 && info.bits_per_sample <= 32;
         }
 
+        // Whether the frame whose header starts at `position` decodes whole. Only after
+        // readHeader, and the decoder is good for nothing else afterwards.
+        bool decodesFrameAt (juce::int64 position)
+        {
+            if (! in.setPosition (position) || ! FLAC__stream_decoder_flush (decoder))
+                return false;
+
+            probing = true;
+            FLAC__stream_decoder_process_single (decoder);
+            probing = false;
+            return probedWhole;
+        }
+
         // The length the header claims, or unknownLength.
         juce::int64 claimedLength() const { return info.total_samples > 0 ? (juce::int64) info.total_samples : unknownLength; }
 
@@ -523,6 +536,14 @@ namespace
         bool take (const FLAC__Frame& frame, const FLAC__int32* const buffer[])
         {
             const auto& h = frame.header;
+
+            // A frame with a failed checksum arrives as silence after its error.
+            if (probing)
+            {
+                probedWhole = ! ended && h.channels == info.channels && h.bits_per_sample == info.bits_per_sample;
+                ended = true;
+                return false;
+            }
 
             // A frame that does not continue the stream where it stands is not part of it.
             if (ended || out == nullptr
@@ -586,7 +607,7 @@ namespace
         GrowingAudio* out = nullptr;
         juce::int64 framesWanted = 0;
         float scale = 1.0f;
-        bool hasInfo = false, ended = false, refused = false;
+        bool hasInfo = false, ended = false, refused = false, probing = false, probedWhole = false;
 
         JUCE_DECLARE_NON_COPYABLE (FlacDecoder)
     };
@@ -958,16 +979,18 @@ namespace
                 header = { (int) flac.info.channels, (double) flac.info.sample_rate,
                            juce::jmin (flac.claimedLength(), compressedFramesThatFit (bytesPresent)) };
 
-                // A cut file ends at its last frame, told from a frame header in the tail. When
-                // none is found there and the tail reaches back over the header, the file holds
-                // no frame at all; in a longer file it is garbage after the end, whose length
-                // only a decode could tell.
+                // A cut file ends at its last frame, told from a frame header in the tail: that
+                // frame counts only when it decodes whole, as the decode takes no frame cut short
+                // (so a file cut inside its first frame holds nothing). When no header is found
+                // there and the tail reaches back over the metadata, the file holds no frame at
+                // all; in a longer file it is garbage after the end, whose length only a decode
+                // could tell.
                 constexpr juce::int64 tail = 256 * 1024;
                 probe->lift();
-                const auto end = frameScan::lastFlacFrameEnd (*probe, (int) flac.info.channels, (int) flac.info.max_blocksize, tail);
+                const auto last = frameScan::findLastFlacFrame (*probe, (int) flac.info.channels, (int) flac.info.max_blocksize, tail);
 
-                if (end >= 0)
-                    header.frames = juce::jmin (header.frames, end);
+                if (last.position >= 0)
+                    header.frames = juce::jmin (header.frames, last.firstSample + (flac.decodesFrameAt (last.position) ? last.blockSize : 0));
                 else if (bytesPresent <= tail)
                     header.frames = 0;
                 else // no more than the bytes would hold uncompressed, which FLAC never exceeds much
@@ -987,10 +1010,15 @@ namespace
             auto* source = probe.release();
             std::unique_ptr<juce::AudioFormatReader> reader (format->createReaderFor (source, true));
 
+            // Not the reader's length: it counts every frame as 1152 samples. Without a count
+            // of the encoder's, the frames are followed to the end, as the decode follows them.
             if (reader != nullptr)
+            {
+                source->lift();
                 header = { (int) reader->numChannels, reader->sampleRate,
-                           juce::jmin (frameScan::mp3FramesHeld (*source, audioStart, reader->lengthInSamples),
+                           juce::jmin (frameScan::mp3SamplesHeld (*source, audioStart),
                                        compressedFramesThatFit (bytesPresent)) };
+            }
         }
 
         if (! isUsable (header))

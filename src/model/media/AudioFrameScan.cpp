@@ -38,6 +38,15 @@ int mpegFrameLength (const unsigned char* h) noexcept
     return (layer == 2 && ! mpeg1 ? 72 : 144) * bitrate / rate + padding;
 }
 
+int samplesPerFrame (const unsigned char* h) noexcept
+{
+    const bool mpeg1 = ((h[1] >> 3) & 3) == 3;
+    const int layer = 3 - ((h[1] >> 1) & 3);
+
+    // Layer III holds one granule of 576 per channel below 32 kHz (MPEG-2 and 2.5), two above.
+    return layer == 0 ? 384 : (layer == 2 && ! mpeg1 ? 576 : 1152);
+}
+
 juce::int64 findMpegFrames (juce::InputStream& in, juce::int64 start, int slack)
 {
     const auto size = slack + 4 + 2048 + 4;
@@ -68,9 +77,6 @@ juce::int64 findMpegFrames (juce::InputStream& in, juce::int64 start, int slack)
     return -1;
 }
 
-// The frames an MP3 holds as far as its bytes go: a count its information frame claims
-// (the "Xing" or "Info" tag of encoders) is cut to the share of the bytes it names that is
-// present. Without such a frame the reader's own estimate already comes from the bytes.
 juce::int64 infoTagOffset (juce::InputStream& in, juce::int64 firstFrame)
 {
     unsigned char frame[40] = {};
@@ -85,28 +91,26 @@ juce::int64 infoTagOffset (juce::InputStream& in, juce::int64 firstFrame)
     return std::memcmp (frame + at, "Xing", 4) == 0 || std::memcmp (frame + at, "Info", 4) == 0 ? firstFrame + at : -1;
 }
 
-juce::int64 mp3FramesHeld (juce::InputStream& in, juce::int64 firstFrame, juce::int64 claimed)
+juce::int64 mp3SamplesHeld (juce::InputStream& in, juce::int64 firstFrame)
 {
     const auto tagAt = infoTagOffset (in, firstFrame);
     unsigned char header[4] = {}, tag[16] = {};
 
-    if (tagAt < 0 || ! in.setPosition (firstFrame) || in.read (header, 4) != 4
-        || ! in.setPosition (tagAt) || in.read (tag, 16) != 16)
-        return claimed;
+    // An encoder's count is taken as it is only when every byte it names is there: a file cut
+    // short, or one without the count, has its whole frames counted instead.
+    if (tagAt >= 0 && in.setPosition (firstFrame) && in.read (header, 4) == 4
+        && in.setPosition (tagAt) && in.read (tag, 16) == 16
+        && (juce::ByteOrder::bigEndianInt (tag + 4) & 3) == 3)
+    {
+        const auto framesNamed = (juce::int64) juce::ByteOrder::bigEndianInt (tag + 8);
+        const auto bytesNamed = (juce::int64) juce::ByteOrder::bigEndianInt (tag + 12);
 
-    // The tag's own frame holds no audio.
-    const auto tagFrame = (juce::int64) mpegFrameLength (header);
-    const auto flags = juce::ByteOrder::bigEndianInt (tag + 4);
-    const auto bytesNamed = (flags & 3) == 3 ? (juce::int64) juce::ByteOrder::bigEndianInt (tag + 12) - tagFrame : 0;
-    const auto present = in.getTotalLength() - firstFrame - tagFrame;
+        if (framesNamed > 0 && bytesNamed > 0 && in.getTotalLength() - firstFrame >= bytesNamed)
+            return framesNamed * samplesPerFrame (header);
+    }
 
-    if (present <= 0)
-        return 0;
-
-    if (bytesNamed <= 0 || present >= bytesNamed)
-        return claimed;
-
-    return (juce::int64) ((double) claimed * (double) present / (double) bytesNamed);
+    const auto chain = followMpegFrames (in, firstFrame);
+    return chain.frames * chain.samplesPerFrame;
 }
 
 MpegChain followMpegFrames (juce::InputStream& in, juce::int64 start)
@@ -147,9 +151,7 @@ MpegChain followMpegFrames (juce::InputStream& in, juce::int64 start)
 
     if (chain.frames > 0)
     {
-        const bool mpeg1 = ((first[1] >> 3) & 3) == 3;
-        const int layer = 3 - ((first[1] >> 1) & 3);
-        chain.samplesPerFrame = layer == 0 ? 384 : (layer == 2 && ! mpeg1 ? 576 : 1152);
+        chain.samplesPerFrame = samplesPerFrame (first);
 
         // An encoder's information frame ("Xing" or "Info") holds no audio.
         if (infoTagOffset (in, start) >= 0)
@@ -159,7 +161,7 @@ MpegChain followMpegFrames (juce::InputStream& in, juce::int64 start)
     return chain;
 }
 
-juce::int64 lastFlacFrameEnd (juce::InputStream& in, int numChannels, int fixedBlockSize, juce::int64 tailBytes)
+FlacFrame findLastFlacFrame (juce::InputStream& in, int numChannels, int fixedBlockSize, juce::int64 tailBytes)
 {
     const auto total = in.getTotalLength();
     const auto start = juce::jmax ((juce::int64) 0, total - tailBytes);
@@ -167,7 +169,7 @@ juce::int64 lastFlacFrameEnd (juce::InputStream& in, int numChannels, int fixedB
     juce::HeapBlock<unsigned char> bytes ((size_t) size + 16, true);
 
     if (size <= 0 || ! in.setPosition (start) || in.read (bytes, size) != size)
-        return -1;
+        return {};
 
     const auto crc8 = [] (const unsigned char* data, int length)
     {
@@ -243,10 +245,10 @@ juce::int64 lastFlacFrameEnd (juce::InputStream& in, int numChannels, int fixedB
 
         const bool variable = (h[1] & 1) != 0;
         const auto first = variable ? (juce::int64) number : (juce::int64) number * (juce::int64) fixedBlockSize;
-        return first + blockSize;
+        return { start + at, first, blockSize };
     }
 
-    return -1;
+    return {};
 }
 
 } // namespace corvane::frameScan

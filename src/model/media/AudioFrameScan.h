@@ -12,6 +12,10 @@ namespace corvane::frameScan
     no header (free-format streams included). */
 int mpegFrameLength (const unsigned char* header) noexcept;
 
+/** The samples one MPEG audio frame decodes to, per channel, from its header: 384 for layer I,
+    576 for layer III of MPEG-2 and 2.5, 1152 otherwise. */
+int samplesPerFrame (const unsigned char* header) noexcept;
+
 /** Where MPEG audio starts at `start` or within `slack` bytes after it, or -1: a frame header
     followed by a second one of the same kind where the first ends (or the stream's end), so that
     text or noise that merely begins with a sync word is not taken for audio. */
@@ -33,15 +37,23 @@ struct MpegChain
 /** Follows the chain's headers, reading its bytes once. */
 MpegChain followMpegFrames (juce::InputStream& in, juce::int64 start);
 
-/** The frames an MP3 holds as far as its bytes go: a count its first frame's information tag
-    claims cut to the share of the bytes the tag names that is present. `claimed` itself when
-    there is no such tag or all its bytes are there. */
-juce::int64 mp3FramesHeld (juce::InputStream& in, juce::int64 firstFrame, juce::int64 claimed);
+/** The samples an MP3 decodes to, told before decoding it: the frame count its first frame's
+    information tag claims when every byte the tag names is there, else its whole frames counted,
+    each holding what its MPEG version and layer decode to. */
+juce::int64 mp3SamplesHeld (juce::InputStream& in, juce::int64 firstFrame);
 
-/** The end (first sample number after it) of the last FLAC frame whose header lies in the stream's
-    last `tailBytes`, checked by its CRC and channel count; a frame cut short still counts whole.
-    `fixedBlockSize` turns the frame numbers of fixed-block streams into sample numbers. -1 when
-    no frame header is found there. */
-juce::int64 lastFlacFrameEnd (juce::InputStream& in, int numChannels, int fixedBlockSize, juce::int64 tailBytes);
+/** A FLAC frame found from its header: where the header starts, the first sample number it
+    holds and how many samples it holds. */
+struct FlacFrame
+{
+    juce::int64 position = -1;   // -1: no frame found
+    juce::int64 firstSample = 0;
+    juce::int64 blockSize = 0;
+};
+
+/** The last FLAC frame whose header lies in the stream's last `tailBytes`, checked by its CRC and
+    channel count. Whether the frame itself is whole is not told: only decoding it tells.
+    `fixedBlockSize` turns the frame numbers of fixed-block streams into sample numbers. */
+FlacFrame findLastFlacFrame (juce::InputStream& in, int numChannels, int fixedBlockSize, juce::int64 tailBytes);
 
 } // namespace corvane::frameScan

@@ -2,6 +2,7 @@
 // header claims, and hostile streams are refused or read in time.
 #include "files/ContainerTestSupport.h"
 #include "model/media/AudioDecoding.h"
+#include "model/media/AudioFileCheck.h"
 #include "model/media/AudioFrameScan.h"
 #include "model/media/MediaCache.h"
 #include "platform/FileIo.h"
@@ -574,6 +575,127 @@ TEST_F (AudioDecodingTest, MetadataChunksCostNothingToRead)
     }
 }
 
+// Layer III frames hold 576 samples below 32 kHz (MPEG-2 and 2.5) and 1152 above. The fixtures
+// are half a second of a sine from lame at every rate it writes, mono and stereo, with its
+// information frame and three without it; the samples each decodes to are the frames that another
+// decoder (mpg123) counts in it. The length told before decoding is that length, whole or cut.
+TEST_F (AudioDecodingTest, Mp3LengthBeforeDecodingIsTheDecodedOneAtEveryRate)
+{
+    struct Case { int rate; juce::int64 samples; bool untagged; };
+    const Case cases[] = {
+        { 8000, 9 * 576, true }, { 11025, 12 * 576, false }, { 12000, 13 * 576, false },
+        { 16000, 16 * 576, false }, { 22050, 22 * 576, true }, { 24000, 23 * 576, false },
+        { 32000, 15 * 1152, false }, { 44100, 21 * 1152, true }, { 48000, 22 * 1152, false },
+    };
+
+    const auto folder = test::testDataFolder().getChildFile ("mp3");
+
+    for (const auto& c : cases)
+    {
+        const auto frameSamples = c.rate < 32000 ? 576 : 1152;
+        juce::StringArray names { "mono", "stereo" };
+        if (c.untagged)
+            names.add ("stereo-untagged");
+
+        for (const auto& layout : names)
+        {
+            const auto file = folder.getChildFile ("sine-" + juce::String (c.rate) + "-" + layout + ".mp3");
+            SCOPED_TRACE (file.getFileName());
+            ASSERT_TRUE (file.existsAsFile());
+            const auto channels = layout == "mono" ? 1 : 2;
+
+            const auto info = readAudioFileInfo (file);
+            const auto audio = decodeAudio (platform::openRegularFile (file));
+            EXPECT_EQ (info.sampleRate, (double) c.rate);
+            EXPECT_EQ (info.numChannels, channels);
+            EXPECT_EQ (audio->samples.getNumChannels(), channels);
+            EXPECT_EQ (audio->lengthInSamples, c.samples);
+            EXPECT_EQ (info.lengthInSamples, c.samples);
+            EXPECT_NEAR (audio->samples.getRMSLevel (0, (int) c.samples / 4, (int) c.samples / 2), 0.5f / std::sqrt (2.0f), 0.06f);
+
+            // Cut short, a frame's worth either way at most: the cut frame, and an information
+            // frame's count given up for the frames present.
+            juce::MemoryBlock bytes;
+            ASSERT_TRUE (file.loadFileAsData (bytes));
+            for (const auto share : { 0.3, 0.5, 0.9 })
+            {
+                const auto cut = firstBytes (bytes, (juce::int64) ((double) bytes.getSize() * share) + 7);
+                const auto cutInfo = readAudioStreamInfo (streamOf (cut));
+                const auto cutAudio = decodeAudio (streamOf (cut));
+                EXPECT_GT (cutAudio->lengthInSamples, 0) << share;
+                EXPECT_LT (cutAudio->lengthInSamples, c.samples) << share;
+                EXPECT_NEAR ((double) cutInfo.lengthInSamples, (double) cutAudio->lengthInSamples, frameSamples) << share;
+            }
+        }
+    }
+}
+
+// A frame cut short is no audio to the decoder, so it is none to the header either: the length
+// told before decoding is the decoded one to the sample wherever the file ends, and a file cut
+// inside its first frame is unreadable as a whole. Bytes after a whole last frame change nothing.
+TEST_F (AudioDecodingTest, FlacCutAnywhereTellsTheLengthItsDecodeGives)
+{
+    juce::FlacAudioFormat format;
+    const auto flac = test::encodeAudio (format, test::makeSine (2, frames, rate), rate, 16);
+    const auto firstFrame = test::flacFirstFrameOffset (flac);
+    const auto whole = (juce::int64) flac.getSize();
+    ASSERT_GT (firstFrame, 0);
+
+    std::vector<juce::int64> cuts { firstFrame, firstFrame + 1, firstFrame + 16, firstFrame + 300, whole - 1, whole };
+    for (int i = 1; i < 48; ++i)
+        cuts.push_back (firstFrame + (whole - firstFrame) * i / 48);
+
+    for (const auto cut : cuts)
+    {
+        const auto bytes = firstBytes (flac, cut);
+        const auto audio = decodeAudio (streamOf (bytes));
+        EXPECT_EQ (readAudioStreamInfo (streamOf (bytes)).lengthInSamples, audio->lengthInSamples) << "cut at " << cut;
+    }
+
+    for (const auto cut : { firstFrame + 16, firstFrame + 300 })
+    {
+        const auto file = tempFolder.getChildFile ("cut-" + juce::String (cut) + ".flac");
+        ASSERT_TRUE (file.replaceWithData (flac.getData(), (size_t) cut));
+        EXPECT_EQ (readAudioFileInfo (file).lengthInSamples, 0);
+        EXPECT_EQ (describeAudioFileProblem (file), "it is not audio in a format Corvane reads");
+    }
+
+    EXPECT_EQ (decodeAudio (streamOf (flac))->lengthInSamples, frames);
+    auto tagged = flac;
+    tagged.append ("TAG", 3);
+    tagged.append (test::makeGarbage (125, 3).getData(), 125);
+    EXPECT_EQ (decodeAudio (streamOf (tagged))->lengthInSamples, frames);
+    EXPECT_EQ (readAudioStreamInfo (streamOf (tagged)).lengthInSamples, frames);
+}
+
+// WAV is read in its PCM encodings (8 to 32 bits) and as 32-bit floats; a compressed encoding
+// (the MS ADPCM fixture is sox's) or 64-bit floats are refused as unreadable, never read as noise.
+TEST_F (AudioDecodingTest, WavIsReadInItsPcmAndFloatEncodingsOnly)
+{
+    struct Case { const char* what; int formatTag; int bits; bool readable; };
+    const Case cases[] = {
+        { "8-bit PCM", 1, 8, true }, { "16-bit PCM", 1, 16, true }, { "24-bit PCM", 1, 24, true },
+        { "32-bit PCM", 1, 32, true }, { "32-bit float", 3, 32, true }, { "64-bit float", 3, 64, false },
+        { "A-law", 6, 8, false }, { "mu-law", 7, 8, false }, { "MS ADPCM", 2, 4, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        constexpr int count = 400;
+        auto bytes = test::wavHeader (c.formatTag, 1, 8000, c.bits, count * c.bits / 8);
+        bytes.append (test::makeGarbage ((size_t) (count * c.bits / 8), 11).getData(), (size_t) (count * c.bits / 8));
+        EXPECT_EQ (readAudioStreamInfo (streamOf (bytes)).lengthInSamples, c.readable ? count : 0);
+        EXPECT_EQ (decodeAudio (streamOf (bytes))->lengthInSamples, c.readable ? count : 0);
+    }
+
+    const auto adpcm = test::testDataFolder().getChildFile ("ms-adpcm.wav");
+    ASSERT_TRUE (adpcm.existsAsFile());
+    EXPECT_EQ (readAudioFileInfo (adpcm).lengthInSamples, 0);
+    EXPECT_EQ (decodeAudio (platform::openRegularFile (adpcm))->lengthInSamples, 0);
+    EXPECT_EQ (describeAudioFileProblem (adpcm), "it is not audio in a format Corvane reads");
+}
+
 TEST (AudioFrameScan, MpegFrameLengthsFollowTheirHeaders)
 {
     struct Case { unsigned char header[4]; int length; const char* what; };
@@ -599,7 +721,8 @@ TEST (AudioFrameScan, MpegFrameLengthsFollowTheirHeaders)
 
 // Every input the audio fuzzer keeps is decoded again here, so a decoder change that brings back
 // an old crash fails the ordinary run. The seeds are other encoders' files (flac, oggenc, lame at
-// 22.05 kHz, whose MPEG-2 frames hold 576 samples), so they also check what those write.
+// 22.05 and 8 kHz, whose MPEG-2 and 2.5 frames hold 576 samples), so they also check what those
+// write.
 TEST (AudioDecodingCorpus, EverySavedInputDecodesWithoutCrashing)
 {
     const auto corpus = corvane::test::testDataFolder().getSiblingFile ("fuzz-corpus").getChildFile ("audio");
@@ -609,6 +732,7 @@ TEST (AudioDecodingCorpus, EverySavedInputDecodesWithoutCrashing)
     const std::map<juce::String, std::pair<juce::int64, juce::int64>> seeds {
         { "seed-wav", { 300, 300 } }, { "seed-aiff", { 200, 200 } }, { "seed-flac", { 300, 300 } },
         { "seed-flac-cut", { 1000, 2999 } }, { "seed-ogg", { 3000, 3000 } }, { "seed-mp3", { 3000, 3000 + 5 * 576 } },
+        { "seed-mp3-mpeg25", { 9 * 576, 9 * 576 } },
     };
 
     for (const auto& input : inputs)
@@ -622,6 +746,7 @@ TEST (AudioDecodingCorpus, EverySavedInputDecodesWithoutCrashing)
         {
             EXPECT_GE (audio->lengthInSamples, seed->second.first) << input.getFileName();
             EXPECT_LE (audio->lengthInSamples, seed->second.second) << input.getFileName();
+            EXPECT_NEAR ((double) info.lengthInSamples, (double) audio->lengthInSamples, 1152.0) << input.getFileName();
         }
     }
 }

@@ -12,6 +12,8 @@
 #include "../../ui/UiTestHelpers.h"
 #include "model/ProjectContext.h"
 #include "platform/Platform.h"
+#include "support/AudioFixtures.h"
+#include "support/TestSupport.h"
 
 #include <cstdlib>
 
@@ -132,13 +134,6 @@ TEST_F (SampleTabTest, ListsAudioFilesAndFoldersOnly)
 
 TEST_F (SampleTabTest, StartFolderIsTheRememberedOneOrTheMusicFolder)
 {
-    {
-        project.sampleTabDirectory = tempFolder.getChildFile ("gone").getFullPathName();
-        auto& tab = build();
-        EXPECT_TRUE (tab.getBrowser().getEntries().isEmpty());
-        EXPECT_EQ (project.sampleTabDirectory, "");   // forgotten, so the project saves none
-    }
-
     auto home = tempFolder.getChildFile ("home");
     makeWav (home.getChildFile ("Music").getChildFile ("tune.wav"), 0.5);
     ScopedHome scopedHome (home);
@@ -161,6 +156,62 @@ TEST_F (SampleTabTest, StartFolderIsTheRememberedOneOrTheMusicFolder)
     auto& atHome = build();
     EXPECT_EQ (atHome.getBrowser().getCurrentFolder(), bare);
     EXPECT_EQ (namesOf (atHome.getBrowser().getEntries()), juce::StringArray ({ "take.wav" }));
+}
+
+// Users move and rename their music: a project saved while its browser stood in a folder that is
+// gone since opens at the nearest folder above it that is still there (else the Music folder, else
+// home), remembers that one, and is walked from there; a folder removed while shown leads there too.
+TEST_F (SampleTabTest, ARememberedFolderThatIsGoneOpensTheNearestOneStillThere)
+{
+    makeWav (folder.getChildFile ("intro.wav"), 0.5);
+    folder.getChildFile ("Live").createDirectory();
+    auto home = tempFolder.getChildFile ("home");
+    makeWav (home.getChildFile ("Music").getChildFile ("tune.wav"), 0.5);
+    ScopedHome scopedHome (home);
+    const auto music = home.getChildFile ("Music");
+
+    struct Case { const char* what; juce::String remembered; juce::File opens; };
+    const Case cases[] = {
+        { "renamed, with folders below it", folder.getChildFile ("Set 2025/Covers/Week 1").getFullPathName(), folder },
+        { "a folder that is now a file", folder.getChildFile ("intro.wav/Old").getFullPathName(), folder },
+        { "a whole tree gone", "/corvane-nowhere-" + juce::Uuid().toString() + "/Set", music },
+        { "a path of another system", "C:\\Users\\me\\Music\\Set", music },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        project.sampleTabDirectory = c.remembered;
+        auto& tab = build();
+        auto& browser = tab.getBrowser();
+        EXPECT_EQ (browser.getCurrentFolder(), c.opens);
+        EXPECT_EQ (project.sampleTabDirectory, c.opens.getFullPathName());   // what the next save writes
+        EXPECT_FALSE (browser.getEntries().isEmpty());
+        ASSERT_FALSE (browser.getBreadcrumbBar().getCrumbs().empty());
+        EXPECT_EQ (browser.getBreadcrumbBar().getCrumbs().back().folder, c.opens);
+        EXPECT_TRUE (browser.getBackButton().isVisible());
+    }
+
+    // Walked from: in, and back out of a folder removed while it was shown.
+    project.sampleTabDirectory = folder.getChildFile ("Moved Away").getFullPathName();
+    auto& tab = build();
+    auto& browser = tab.getBrowser();
+    ASSERT_EQ (namesOf (browser.getEntries()), juce::StringArray ({ "Live", "intro.wav" }));
+    browser.listBoxItemDoubleClicked (0, mouseEventAt (browser, {}));
+    EXPECT_EQ (browser.getCurrentFolder(), folder.getChildFile ("Live"));
+    ASSERT_TRUE (folder.getChildFile ("Live").deleteRecursively());
+    clickNow (browser.getBackButton());
+    EXPECT_EQ (browser.getCurrentFolder(), folder);
+    EXPECT_EQ (namesOf (browser.getEntries()), juce::StringArray ({ "intro.wav" }));
+    selectRows ({ 0 });
+    EXPECT_EQ (tab.getPreview().getFilePath(), folder.getChildFile ("intro.wav").getFullPathName());
+
+    // The folder removed from under the page; the next refresh lands above it.
+    ASSERT_TRUE (folder.deleteRecursively());
+    browser.revealEntry ({});
+    EXPECT_EQ (browser.getCurrentFolder(), tempFolder);
+    EXPECT_EQ (project.sampleTabDirectory, tempFolder.getFullPathName());
+    EXPECT_TRUE (namesOf (browser.getEntries()).contains ("home"));
 }
 
 TEST_F (SampleTabTest, SelectionDrivesThePreviewAndDragsCarryFilesEndToEnd)
@@ -659,6 +710,104 @@ TEST_F (SampleTabTest, ADroppedSongAppearsAtOnceWithItsLengthAndItsAudioFollows)
     // The undo step is the drop itself, as it was.
     ASSERT_TRUE (project.undoHistory.undo());
     EXPECT_EQ (project.tracks.getNumTracks(), 0);
+}
+
+// What the page shows of a file before its decode (the drag's length, the clip placed at once)
+// is what the decode then gives: MP3s of MPEG-2 and 2.5 frames are not twice their length, and a
+// FLAC cut after its metadata or inside its first frame is refused like any unreadable file,
+// in the preview and in a drop beside a good one.
+TEST_F (SampleTabTest, WhatAFileShowsBeforeItsDecodeIsWhatItsDecodeGives)
+{
+    const auto data = testDataFolder();
+    juce::StringArray mp3s;
+    for (auto rate : { 8000, 16000, 22050, 44100 })
+    {
+        for (auto layout : { "mono", "stereo" })
+        {
+            const auto name = "sine-" + juce::String (rate) + "-" + layout + ".mp3";
+            ASSERT_TRUE (data.getChildFile ("mp3/" + name).copyFileTo (folder.getChildFile (name)));
+            mp3s.add (folder.getChildFile (name).getFullPathName());
+        }
+    }
+
+    juce::FlacAudioFormat flacFormat;
+    const auto flac = encodeAudio (flacFormat, makeSine (2, 44100, 44100.0), 44100.0, 16);
+    const auto firstFrame = flacFirstFrameOffset (flac);
+    const auto metadataOnly = folder.getChildFile ("metadata only.flac");
+    const auto firstFrameCut = folder.getChildFile ("first frame cut.flac");
+    ASSERT_TRUE (metadataOnly.replaceWithData (flac.getData(), (size_t) firstFrame));
+    ASSERT_TRUE (firstFrameCut.replaceWithData (flac.getData(), (size_t) firstFrame + 300));
+    const auto adpcm = folder.getChildFile ("ms adpcm.wav");
+    ASSERT_TRUE (data.getChildFile ("ms-adpcm.wav").copyFileTo (adpcm));
+    const auto good = makeWav (folder.getChildFile ("good.wav"), 1.0);
+
+    auto& tab = buildDecodingInBackground();
+    auto& browser = tab.getBrowser();
+    auto& preview = tab.getPreview();
+    const auto previewOf = [&] (const juce::File& file)
+    {
+        const auto row = browser.getEntries().indexOf (file);
+        EXPECT_GE (row, 0) << file.getFileName();
+        selectRows ({ row });
+        EXPECT_TRUE (pumpUntil ([&] { return ! preview.isLoading(); }, 5000));
+    };
+
+    const auto dragged = SampleFileBrowserTab::makeDraggedFiles (mp3s);
+    ASSERT_EQ (dragged.size(), 8u);
+
+    for (int i = 0; i < mp3s.size(); ++i)
+    {
+        SCOPED_TRACE (juce::File (mp3s[i]).getFileName());
+        previewOf (juce::File (mp3s[i]));
+        ASSERT_NE (preview.getClip(), nullptr);
+        EXPECT_TRUE (preview.getProblem().isEmpty());
+        EXPECT_TRUE (preview.getPlayButton().isVisible());
+        const auto rate = preview.getClip()->audio->sampleRate;
+        const auto frameSeconds = (rate < 32000.0 ? 576.0 : 1152.0) / rate;
+        EXPECT_NEAR (dragged[(size_t) i].length, preview.getFileLength(), frameSeconds);
+        EXPECT_NEAR (dragged[(size_t) i].length, 0.5, 3.0 * frameSeconds);
+    }
+
+    // Dropped: each clip is placed at its length before any decode, and keeps it.
+    ASSERT_TRUE (dropFilesOnTheTracks (tab, mp3s));
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    const auto& clips = project.tracks.getTrack (0)->clips;
+    ASSERT_EQ (clips.size(), 8);
+    std::vector<double> placed;
+    for (auto* clip : clips)
+        placed.push_back (clip->getLength());
+    ASSERT_TRUE (pumpUntil ([&] { return ! project.mediaCache.isLoading(); }, 5000));
+    for (int i = 0; i < clips.size(); ++i)
+    {
+        const auto& audio = *clips[i]->getSoundClip()->audio;
+        const auto frameSeconds = (audio.sampleRate < 32000.0 ? 576.0 : 1152.0) / audio.sampleRate;
+        EXPECT_NEAR (placed[(size_t) i], audio.getLengthInSeconds(), frameSeconds) << i;
+        EXPECT_NEAR (placed[(size_t) i], 0.5, 3.0 * frameSeconds) << i;
+    }
+
+    // Unreadable: no length, no play button, the reason shown; a drop adds the good file only.
+    for (const auto& file : { metadataOnly, firstFrameCut, adpcm })
+    {
+        SCOPED_TRACE (file.getFileName());
+        previewOf (file);
+        EXPECT_EQ (preview.getProblem(), "it is not audio in a format Corvane reads");
+        EXPECT_FALSE (preview.getPlayButton().isVisible());
+        EXPECT_EQ (preview.getTimeText(), "");
+    }
+
+    std::vector<CorvaneDialog::Options> dialogs;
+    tab.showDialog = [&dialogs] (CorvaneDialog::Options options) { dialogs.push_back (std::move (options)); };
+    ASSERT_TRUE (project.undoHistory.undo());
+    ASSERT_TRUE (dropFilesOnTheTracks (tab, { metadataOnly.getFullPathName(), good.getFullPathName(),
+                                              firstFrameCut.getFullPathName(), adpcm.getFullPathName() }));
+    ASSERT_EQ (project.tracks.getNumTracks(), 1);
+    ASSERT_EQ (project.tracks.getTrack (0)->clips.size(), 1);
+    EXPECT_NEAR (project.tracks.getTrack (0)->clips[0]->getLength(), 1.0, 1.0e-9);
+    ASSERT_TRUE (pumpUntil ([&] { return ! dialogs.empty(); }));
+    EXPECT_EQ (dialogs[0].message, "These files cannot be read, so they were not added:\n"
+                                   "\nmetadata only.flac: it is not audio in a format Corvane reads"
+                                   "\nfirst frame cut.flac: it is not audio in a format Corvane reads"
+                                   "\nms adpcm.wav: it is not audio in a format Corvane reads");
 }
 
 // Every decode that came back used to tell the project on its own, and each notice walked all the
