@@ -115,11 +115,12 @@ juce::int64 mp3SamplesHeld (juce::InputStream& in, juce::int64 firstFrame)
 
 MpegChain followMpegFrames (juce::InputStream& in, juce::int64 start)
 {
-    constexpr int windowSize = 64 * 1024;
+    // A window of 64 KiB, or less for a stream that is shorter.
+    const auto total = in.getTotalLength();
+    const auto windowSize = (int) juce::jlimit ((juce::int64) 4, (juce::int64) 64 * 1024, total - start);
     juce::HeapBlock<unsigned char> window ((size_t) windowSize);
     juce::int64 windowStart = 0;
     int windowFill = 0;
-    const auto total = in.getTotalLength();
     unsigned char first[4] = {};
     MpegChain chain;
     chain.end = start;
