@@ -537,7 +537,8 @@ namespace
         {
             const auto& h = frame.header;
 
-            // A frame with a failed checksum arrives as silence after its error.
+            // Probing one frame: an error told before it (a failed checksum, after which the
+            // frame arrives as silence) means it is not whole.
             if (probing)
             {
                 probedWhole = ! ended && h.channels == info.channels && h.bits_per_sample == info.bits_per_sample;
